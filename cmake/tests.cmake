@@ -1,0 +1,20 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# Unit tests live beside the code they test (foo_test.cc next to foo.cc);
+# whole-run tests of the built binary live in tests/.
+file(GLOB_RECURSE JABBERIX_TEST_SOURCES CONFIGURE_DEPENDS src/*_test.cc tests/*_test.cc)
+add_executable(jabberix_tests ${JABBERIX_TEST_SOURCES})
+target_link_libraries(jabberix_tests PRIVATE jabberix_core GTest::gtest GTest::gtest_main util)
+target_compile_definitions(jabberix_tests PRIVATE
+  JABBERIX_BINARY="$<TARGET_FILE:jabberix>"
+  JABBERIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_dependencies(jabberix_tests jabberix)
+gtest_discover_tests(jabberix_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+# The shared whole-run cases, when the conformance kit sits beside the checkout.
+set(JABBERIX_CONFORMANCE "${PROJECT_SOURCE_DIR}/../shared/conformance")
+if(EXISTS "${JABBERIX_CONFORMANCE}/check")
+  add_test(NAME conformance
+           COMMAND bash "${PROJECT_SOURCE_DIR}/tools/conformance" $<TARGET_FILE:jabberix> "${JABBERIX_CONFORMANCE}")
+endif()

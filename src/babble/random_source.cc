@@ -1,0 +1,87 @@
+#include "babble/random_source.h"
+
+namespace jabberix {
+
+namespace {
+
+std::uint32_t sq(std::uint32_t x) { return x * x; }
+
+std::uint8_t tickLow(Platform& platform) { return static_cast<std::uint8_t>(platform.timerTicks()); }
+
+}  // namespace
+
+std::uint16_t rotateRight16(std::uint16_t value, std::uint8_t count) {
+  unsigned shift = (count + 1u) % 16u;
+  if (shift == 0) return value;
+  return static_cast<std::uint16_t>((value >> shift) | (value << (16u - shift)));
+}
+
+std::uint32_t timeOfDayValue(Platform& platform) {
+  TimeOfDay t = platform.timeOfDay();
+  std::uint32_t h = ((t.hours * 3600u + t.minutes * 60u + t.seconds) * 100u + t.hundredths);
+  return h % 65536u;
+}
+
+void reseedFromClock(RandomSource& r, Platform& platform) {
+  TimeOfDay t = platform.timeOfDay();
+  r.seed = (t.seconds * 256u + t.hundredths) * 65536u + (t.hours * 256u + t.minutes);
+}
+
+void stirSeed(RandomSource& r, Platform& platform) {
+  const std::uint32_t s = r.seed;
+  const std::uint32_t a = r.stirAccumulator;
+  switch (r.stirCounter % 8u) {
+    case 2: {
+      std::uint32_t t1 = timeOfDayValue(platform);
+      std::uint32_t t2 = timeOfDayValue(platform);
+      r.seed = sq(s + t1) + sq(s) + t2 + s;
+      break;
+    }
+    case 3: {
+      std::uint32_t t1 = timeOfDayValue(platform);
+      std::uint32_t t2 = timeOfDayValue(platform);
+      r.seed = sq(s + t1) + sq(a) + t2 + s;
+      break;
+    }
+    case 4: {
+      std::uint32_t t1 = timeOfDayValue(platform);
+      r.seed = sq(s) + t1 + s + a;
+      break;
+    }
+    case 5: {
+      std::uint32_t t1 = timeOfDayValue(platform);
+      r.seed = sq(s + a) + sq(s) + t1 + s;
+      break;
+    }
+    case 6: {
+      std::uint32_t t1 = timeOfDayValue(platform);
+      std::uint32_t t2 = timeOfDayValue(platform);
+      r.seed = sq(a + t1) + sq(s) + t2 + s;
+      break;
+    }
+    default:  // variants 0, 1 and 7 leave the seed as it is
+      break;
+  }
+  std::uint16_t r1 = randomBelow(r, 65535);
+  std::uint16_t r2 = randomBelow(r, 65535);
+  r.stirAccumulator = (r2 * 256u + r1) % 65536u;
+  std::uint16_t r3 = randomBelow(r, 65535);
+  std::uint16_t r4 = randomBelow(r, 65535);
+  std::uint8_t b = platform.unpredictableByte(r3, r4);
+  std::uint8_t rotation = static_cast<std::uint8_t>(tickLow(platform) / 16u);
+  r.seed = (rotateRight16(static_cast<std::uint16_t>(r.seed), rotation) + b) % 65536u;
+  if (randomBelow(r, 5) == 0) {
+    std::uint32_t t3 = timeOfDayValue(platform);
+    if (t3 % 3u == 0) r.seed += platform.timerTicks() & 0xFFFFu;
+  }
+  ++r.stirCounter;
+}
+
+void mixSeedAfterOptions(RandomSource& r, Platform& platform) {
+  std::uint32_t t = timeOfDayValue(platform);
+  r.seed = sq(r.seed) + t + r.seed;
+  std::uint8_t rotation = static_cast<std::uint8_t>(tickLow(platform) / 16u);
+  r.seed = rotateRight16(static_cast<std::uint16_t>(r.seed), rotation);
+}
+
+}  // namespace jabberix

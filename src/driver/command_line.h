@@ -1,0 +1,25 @@
+// The words taken from the command line before the run starts: --seed,
+// --help and --version. Everything else goes to the option processor.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace jabberix {
+
+struct CommandLine {
+  std::optional<std::uint32_t> seed;  ///< --seed=N or --seed N
+  bool help = false;
+  bool version = false;
+  std::string error;                  ///< one line for a bad --seed; empty if fine
+  std::vector<std::string> options;   ///< the rest, in order, each cut to 255 bytes
+};
+
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+/// The usage summary of --help, with its line ends.
+std::string usageText();
+
+}  // namespace jabberix

@@ -1,0 +1,20 @@
+// The option processor: one command-line argument or one line of an option
+// script at a time. An option is recognised on its upper-cased form in any
+// letter case; values, patterns and names are taken from that form too.
+#pragma once
+
+#include <string_view>
+
+#include "driver/program_state.h"
+
+namespace jabberix {
+
+/// Handles one option: changes a setting, loads a source at once, or runs
+/// an option script. Words that are no option are ignored without a word.
+void processOption(ProgramState& state, std::string_view option);
+
+/// Reads an option script line by line, each line cut to 80 bytes and
+/// handled as an option; "" reads the script from standard input.
+void runOptionScript(ProgramState& state, std::string_view name);
+
+}  // namespace jabberix

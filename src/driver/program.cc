@@ -1,0 +1,94 @@
+#include "driver/program.h"
+
+#include <memory>
+#include <string>
+
+#include "babble/generation_run.h"
+#include "driver/options.h"
+#include "platform/failure.h"
+#include "terminal/colour.h"
+#include "util/strings.h"
+
+namespace jabberix {
+
+namespace {
+
+constexpr std::string_view kBuiltInPhrases[] = {
+    "Daro, blab, this is simply the sample phrase for Jabberix",
+    "Jabberix is the bumbling, babbling sibling to Brisk-Blurbs",
+};
+
+void runSequence(ProgramState& state, const std::vector<std::string>& arguments) {
+  Output& out = state.platform.output();
+  state.memoryBaseline = state.store.heap().freeBytes();
+  out.write(kBanner);
+  out.lineEnd();
+  initialiseDefaults(state);
+  for (const std::string& argument : arguments) processOption(state, argument);
+  mixSeedAfterOptions(state.random, state.platform);
+  for (std::int16_t i = 0; i < state.settings.preStirCount; ++i) stirSeed(state.random, state.platform);
+  if (state.settings.testMode) {
+    listPhrases(state);
+  } else {
+    runBabble(state.store, state.random, state.flow, state.console, state.memoryBaseline);
+  }
+}
+
+}  // namespace
+
+void initialiseDefaults(ProgramState& state) {
+  state.settings = Settings{};
+  state.sourceFileCount = 0;
+  state.random.stirCounter = 0;
+  state.random.stirAccumulator = 0;
+  state.flow = FlowWriter{};
+  reseedFromClock(state.random, state.platform);
+  for (std::string_view phrase : kBuiltInPhrases) state.store.putBuiltIn(phrase);
+}
+
+void listPhrases(ProgramState& state) {
+  Output& out = state.platform.output();
+  for (std::uint16_t slot = 1; slot <= state.store.count(); ++slot) {
+    out.write(std::to_string(slot) + ": (" + std::to_string(state.store.wordCount(slot)) + ") ");
+    out.write(state.store.text(slot));
+    out.lineEnd();
+    if (slot % 20 == 0) pausePrompt(state.console);
+  }
+}
+
+int runProgram(Platform& platform, const std::vector<std::string>& arguments, std::uint32_t heapBytes) {
+  auto state = std::make_unique<ProgramState>(platform, heapBytes);
+  Output& out = platform.output();
+  int status = 0;
+  try {
+    try {
+      runSequence(*state, arguments);
+    } catch (const ProgramExit& exit) {
+      status = exit.status;
+    }
+    out.flush();
+  } catch (const IoFailure& failure) {
+    status = 2;
+    if (failure.outputFailed) {
+      out.discard();
+      // Standard output failed: the report goes to standard error.
+      platform.writeError(ioFailureReport(failure) + "\n");
+    } else {
+      try {
+        out.write(ioFailureReport(failure));
+        out.lineEnd();
+        out.flush();
+      } catch (const IoFailure&) {
+        out.discard();
+      } catch (const OutputClosed&) {
+        out.discard();
+      }
+    }
+  } catch (const OutputClosed&) {
+    out.discard();
+    status = kBrokenPipeStatus;
+  }
+  return status;
+}
+
+}  // namespace jabberix

@@ -1,0 +1,31 @@
+// One run of the program, from the banner to the exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "driver/program_state.h"
+
+namespace jabberix {
+
+inline constexpr std::string_view kBanner = "Jabberix v1.2 - a text babbler, by the Jabberix developers";
+
+/// The status of a run whose standard output was closed by its reader: the
+/// one a shell shows for a tool ended by a broken pipe.
+inline constexpr int kBrokenPipeStatus = 141;
+
+/// Every setting to its default, the flow state cleared, the seed from the
+/// clock, and the two built-in phrases in the store.
+void initialiseDefaults(ProgramState& state);
+
+/// The test listing: "slot: (count) phrase" a line, with a pause after
+/// every 20th line.
+void listPhrases(ProgramState& state);
+
+/// The run sequence: banner, defaults, every argument as an option, the
+/// seed mixed and stirred, then the listing or the babble. Returns the exit
+/// status; all output has been written (or has failed) by then.
+int runProgram(Platform& platform, const std::vector<std::string>& arguments,
+               std::uint32_t heapBytes = NotionalHeap::kDefaultSize);
+
+}  // namespace jabberix

@@ -1,0 +1,178 @@
+#include "platform/file_names.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/failure.h"
+#include "platform/fd_source.h"
+
+namespace jabberix {
+
+namespace {
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  return true;
+}
+
+bool hasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+/// Entry names of a directory, sorted bytewise; empty when it cannot be read.
+std::vector<std::string> listDirectory(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return names;
+  while (dirent* e = readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n != "." && n != "..") names.emplace_back(n);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+/// dir joined with one more component; dir is "" (the working directory),
+/// "/" or ends without a separator.
+std::string join(const std::string& dir, std::string_view component) {
+  if (dir.empty()) return std::string(component);
+  if (dir.back() == '/') return dir + std::string(component);
+  return dir + "/" + std::string(component);
+}
+
+/// Recursive matcher over bytes, '*' and '?', ASCII letters without case.
+bool wildcardAt(std::string_view p, std::string_view n) {
+  std::size_t pi = 0, ni = 0, starP = std::string_view::npos, starN = 0;
+  while (ni < n.size()) {
+    if (pi < p.size() && p[pi] == '*') {
+      starP = pi++;
+      starN = ni;
+    } else if (pi < p.size() && (p[pi] == '?' || lowerAscii(p[pi]) == lowerAscii(n[ni]))) {
+      ++pi;
+      ++ni;
+    } else if (starP != std::string_view::npos) {
+      pi = starP + 1;
+      ni = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
+}
+
+}  // namespace
+
+std::string_view directoryPart(std::string_view name) {
+  std::size_t at = name.find_last_of("/\\");
+  return at == std::string_view::npos ? std::string_view{} : name.substr(0, at + 1);
+}
+
+bool matchesWildcard(std::string_view pattern, std::string_view name) {
+  if (!name.empty() && name.front() == '.' && (pattern.empty() || pattern.front() != '.'))
+    return false;
+  return wildcardAt(pattern, name);
+}
+
+std::string resolveName(std::string_view name) {
+  std::string path;
+  std::size_t i = 0;
+  if (!name.empty() && isSeparator(name.front())) {
+    path = "/";
+    while (i < name.size() && isSeparator(name[i])) ++i;
+  }
+  while (i < name.size()) {
+    std::size_t stop = i;
+    while (stop < name.size() && !isSeparator(name[stop])) ++stop;
+    std::string_view component = name.substr(i, stop - i);
+    std::string candidate = join(path, component);
+    if (!exists(candidate) && component != "." && component != "..") {
+      for (const std::string& entry : listDirectory(path)) {
+        if (equalsIgnoringCase(entry, component)) {
+          candidate = join(path, entry);
+          break;
+        }
+      }
+    }
+    path = std::move(candidate);
+    i = stop;
+    bool trailing = false;
+    while (i < name.size() && isSeparator(name[i])) {
+      ++i;
+      trailing = true;
+    }
+    if (trailing && i == name.size()) path += '/';
+  }
+  return path;
+}
+
+bool regularFileReadable(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) return false;
+  std::string path = resolveName(name);
+  if (path.empty() || !isRegularFile(path)) return false;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (close(fd) != 0) throw IoFailure{"close " + std::string(name), errno};
+  return true;
+}
+
+std::unique_ptr<TextReader> openFileReader(std::string_view name) {
+  std::string path = resolveName(name);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw IoFailure{"open " + std::string(name), errno};
+  return std::make_unique<TextReader>(std::make_unique<FdSource>(fd, std::string(name), true));
+}
+
+std::vector<std::string> findMatchingFiles(std::string_view pattern) {
+  std::vector<std::string> found;
+  if (pattern.find('\0') != std::string_view::npos) return found;
+  std::string_view dirPart = directoryPart(pattern);
+  std::string_view last = pattern.substr(dirPart.size());
+  if (last.empty()) return found;
+  std::string dir = dirPart.empty() ? std::string() : resolveName(dirPart);
+  if (!hasWildcard(last)) {
+    // The one file of that name: as written, or its first match without case.
+    std::string path = join(dir, last);
+    if (!exists(path)) {
+      path.clear();
+      for (const std::string& entry : listDirectory(dir)) {
+        if (equalsIgnoringCase(entry, last)) {
+          path = join(dir, entry);
+          last = std::string_view(path).substr(path.size() - entry.size());
+          break;
+        }
+      }
+    }
+    if (!path.empty() && isRegularFile(path)) found.emplace_back(last);
+    return found;
+  }
+  for (std::string& entry : listDirectory(dir)) {
+    if (entry.find('\\') != std::string::npos) continue;
+    if (!matchesWildcard(last, entry)) continue;
+    if (!isRegularFile(join(dir, entry))) continue;
+    found.push_back(std::move(entry));
+  }
+  return found;
+}
+
+}  // namespace jabberix

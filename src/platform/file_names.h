@@ -1,0 +1,43 @@
+// File names as the user writes them, met with the Linux file system.
+//
+// Names arrive upper-cased, so each component of a name is looked up as
+// written and, failing that, without regard to the case of ASCII letters.
+// '/' and '\' both separate components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text_reader.h"
+
+namespace jabberix {
+
+/// The name up to and including its last '/' or '\'; "" when it has none.
+std::string_view directoryPart(std::string_view name);
+
+/// True when the name matches the wildcard pattern: '*' any run of bytes,
+/// '?' any one byte, ASCII letters without regard to case. A leading '.' of
+/// the name is matched only by a '.' at the start of the pattern.
+bool matchesWildcard(std::string_view pattern, std::string_view name);
+
+/// The path on disk that a user's name reaches, component by component: the
+/// component as written when it exists, otherwise the first entry of that
+/// directory, in bytewise order, that equals it without regard to case.
+/// A component that matches nothing is kept as written.
+std::string resolveName(std::string_view name);
+
+/// A resolved name that is a regular file (a link to one counts) and can be
+/// opened for reading. A name holding a NUL byte names no file.
+bool regularFileReadable(std::string_view name);
+
+/// Opens a name for reading; throws IoFailure naming it when that fails.
+std::unique_ptr<TextReader> openFileReader(std::string_view name);
+
+/// Regular files of the pattern's directory that its last component matches,
+/// in bytewise order of their names. A last component without wildcards
+/// matches at most the one file of that name.
+std::vector<std::string> findMatchingFiles(std::string_view pattern);
+
+}  // namespace jabberix

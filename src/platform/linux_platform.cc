@@ -1,0 +1,111 @@
+#include "platform/linux_platform.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/failure.h"
+#include "platform/fd_source.h"
+#include "platform/file_names.h"
+#include "platform/linux_keyboard.h"
+
+namespace jabberix {
+
+LinuxPlatform::LinuxPlatform(std::optional<std::uint32_t> seed)
+    : output_(sink_, isatty(STDOUT_FILENO) == 1),
+      input_(std::make_unique<FdSource>(STDIN_FILENO, std::string(), false)),
+      inputIsTerminal_(isatty(STDIN_FILENO) == 1) {
+  if (seed) virtualClock_.emplace(*seed);
+}
+
+void LinuxPlatform::StdoutSink::write(const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t done = ::write(STDOUT_FILENO, data, size);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EPIPE) throw OutputClosed{};
+      throw IoFailure{"write standard output", errno, true};
+    }
+    data += done;
+    size -= static_cast<std::size_t>(done);
+  }
+}
+
+std::uint32_t LinuxPlatform::hundredthsSinceMidnight() {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  if (now.tv_sec >= offsetValidUntil_) {
+    struct tm local;
+    localtime_r(&now.tv_sec, &local);
+    utcOffset_ = local.tm_gmtoff;
+    // Valid to the end of this hour of UTC: offsets change on the hour or
+    // half hour, and a quarter-hour zone re-reads at most four times an hour.
+    offsetValidUntil_ = now.tv_sec - now.tv_sec % 900 + 900;
+  }
+  long long seconds = (static_cast<long long>(now.tv_sec) + utcOffset_) % 86400;
+  if (seconds < 0) seconds += 86400;
+  return static_cast<std::uint32_t>(seconds * 100 + now.tv_nsec / 10000000);
+}
+
+TimeOfDay LinuxPlatform::timeOfDay() {
+  if (virtualClock_) return virtualClock_->timeOfDay();
+  return timeOfDayFromHundredths(hundredthsSinceMidnight());
+}
+
+std::uint32_t LinuxPlatform::timerTicks() {
+  if (virtualClock_) return virtualClock_->ticks();
+  return ticksFromHundredths(hundredthsSinceMidnight());
+}
+
+std::uint8_t LinuxPlatform::unpredictableByte(std::uint16_t r3, std::uint16_t r4) {
+  if (virtualClock_) return static_cast<std::uint8_t>((r3 ^ r4) % 256);
+  unsigned char byte = 0;
+  while (getrandom(&byte, 1, 0) != 1) {
+    if (errno != EINTR) break;
+  }
+  return byte;
+}
+
+void LinuxPlatform::writeError(std::string_view line) {
+  while (!line.empty()) {
+    ssize_t done = ::write(STDERR_FILENO, line.data(), line.size());
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return;  // nowhere left to report to
+    line.remove_prefix(static_cast<std::size_t>(done));
+  }
+}
+
+std::uint8_t LinuxPlatform::readKey() {
+  output_.flush();
+  if (inputIsTerminal_ && !input_.hasBuffered() && !input_.endReached()) {
+    // Nothing typed ahead: the key comes straight from the terminal, which
+    // must not be read in its line mode first.
+    int key = readTerminalKey(STDIN_FILENO);
+    if (key >= 0) return static_cast<std::uint8_t>(key);
+  } else if (!input_.atEnd()) {
+    return static_cast<std::uint8_t>(input_.takeByte());
+  }
+  // Standard input is used up: ask the controlling terminal, if any.
+  int tty = open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (tty < 0) return ' ';
+  int key = readTerminalKey(tty);
+  close(tty);
+  return key < 0 ? ' ' : static_cast<std::uint8_t>(key);
+}
+
+bool LinuxPlatform::fileExists(std::string_view name) {
+  return name.empty() || regularFileReadable(name);
+}
+
+std::unique_ptr<TextReader> LinuxPlatform::openTextFile(std::string_view name) {
+  return openFileReader(name);
+}
+
+std::vector<std::string> LinuxPlatform::findFiles(std::string_view pattern) {
+  return findMatchingFiles(pattern);
+}
+
+}  // namespace jabberix

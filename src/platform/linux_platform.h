@@ -1,0 +1,51 @@
+// The platform as the program meets it on Linux: the system clock, the
+// kernel's random source, file descriptors 0 and 1, the controlling terminal
+// for keys, and the file system. With a seed, the clock is a virtual one and
+// the unpredictable byte comes from the draws, so the run can be repeated.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+
+#include "platform/platform.h"
+
+namespace jabberix {
+
+class LinuxPlatform : public Platform {
+ public:
+  /// seed: a reproducible run with the virtual clock started at it.
+  explicit LinuxPlatform(std::optional<std::uint32_t> seed);
+
+  TimeOfDay timeOfDay() override;
+  std::uint32_t timerTicks() override;
+  std::uint8_t unpredictableByte(std::uint16_t r3, std::uint16_t r4) override;
+  Output& output() override { return output_; }
+  TextReader& standardInput() override { return input_; }
+  void writeError(std::string_view line) override;
+  std::uint8_t readKey() override;
+  bool fileExists(std::string_view name) override;
+  std::unique_ptr<TextReader> openTextFile(std::string_view name) override;
+  std::vector<std::string> findFiles(std::string_view pattern) override;
+
+ private:
+  /// Hundredths of a second since local midnight, from the system clock.
+  std::uint32_t hundredthsSinceMidnight();
+
+  class StdoutSink : public OutputSink {
+   public:
+    void write(const char* data, std::size_t size) override;
+  };
+
+  std::optional<VirtualClock> virtualClock_;
+  StdoutSink sink_;
+  Output output_;
+  TextReader input_;
+  bool inputIsTerminal_;
+  // The local offset from UTC, refreshed only when the hour changes: reading
+  // the clock stays cheap, and a change of offset is still seen.
+  std::time_t offsetValidUntil_ = 0;
+  long utcOffset_ = 0;
+};
+
+}  // namespace jabberix

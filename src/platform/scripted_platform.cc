@@ -1,0 +1,91 @@
+#include "platform/scripted_platform.h"
+
+#include <cstring>
+
+#include "platform/failure.h"
+#include "platform/file_names.h"
+
+namespace jabberix {
+
+namespace {
+
+/// Bytes of a string, handed out a few at a time so that line reading is
+/// exercised across buffer refills.
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(std::string text) : text_(std::move(text)) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    std::size_t n = std::min(size, text_.size() - pos_);
+    std::memcpy(buffer, text_.data() + pos_, n);
+    pos_ += n;
+    return n;
+  }
+
+ private:
+  std::string text_;
+  std::size_t pos_ = 0;
+};
+
+template <typename T>
+std::optional<T> popFront(std::deque<T>& queue) {
+  if (queue.empty()) return std::nullopt;
+  T value = queue.front();
+  queue.pop_front();
+  return value;
+}
+
+}  // namespace
+
+ScriptedPlatform::ScriptedPlatform(std::uint32_t seed, std::string standardInput)
+    : clock_(seed),
+      output_(sink_, false),
+      input_(std::make_unique<StringSource>(std::move(standardInput)), 7) {}
+
+void ScriptedPlatform::Sink::write(const char* data, std::size_t size) {
+  if (owner_.failWritesAfter && owner_.collected_.size() + size > *owner_.failWritesAfter)
+    throw IoFailure{"write standard output", owner_.failError, true};
+  owner_.collected_.append(data, size);
+  ++owner_.sinkWrites;
+}
+
+std::string ScriptedPlatform::written() {
+  output_.flush();
+  return collected_;
+}
+
+TimeOfDay ScriptedPlatform::timeOfDay() {
+  if (auto t = popFront(times)) return *t;
+  return clock_.timeOfDay();
+}
+
+std::uint32_t ScriptedPlatform::timerTicks() {
+  if (auto t = popFront(ticks)) return *t;
+  return clock_.ticks();
+}
+
+std::uint8_t ScriptedPlatform::unpredictableByte(std::uint16_t r3, std::uint16_t r4) {
+  if (auto b = popFront(bytes)) return *b;
+  return static_cast<std::uint8_t>((r3 ^ r4) % 256);
+}
+
+std::uint8_t ScriptedPlatform::readKey() {
+  output_.flush();
+  ++keysRead;
+  if (!input_.atEnd()) return static_cast<std::uint8_t>(input_.takeByte());
+  if (auto k = popFront(keys)) return *k;
+  return ' ';
+}
+
+bool ScriptedPlatform::fileExists(std::string_view name) {
+  return name.empty() || regularFileReadable(name);
+}
+
+std::unique_ptr<TextReader> ScriptedPlatform::openTextFile(std::string_view name) {
+  return openFileReader(name);
+}
+
+std::vector<std::string> ScriptedPlatform::findFiles(std::string_view pattern) {
+  return findMatchingFiles(pattern);
+}
+
+}  // namespace jabberix

@@ -1,0 +1,69 @@
+#include "platform/text_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace jabberix {
+
+namespace {
+constexpr char kEndOfText = 26;
+}
+
+TextReader::TextReader(std::unique_ptr<ByteSource> source, std::size_t bufferSize)
+    : source_(std::move(source)), buffer_(std::max<std::size_t>(bufferSize, 1)) {}
+
+bool TextReader::fill() {
+  if (ended_) return false;
+  pos_ = 0;
+  end_ = source_->read(buffer_.data(), buffer_.size());
+  if (end_ == 0) ended_ = true;
+  return end_ != 0;
+}
+
+bool TextReader::atEnd() {
+  if (pos_ == end_ && !fill()) return true;
+  if (buffer_[pos_] == kEndOfText) {
+    ended_ = true;  // the end, once reached, stays reached
+    return true;
+  }
+  return false;
+}
+
+std::string TextReader::readLine(std::size_t maxLength) {
+  std::string line;
+  while (!atEnd()) {
+    // Scan the buffered stretch for the first byte that ends the line.
+    const char* start = buffer_.data() + pos_;
+    const char* stop = buffer_.data() + end_;
+    const char* p = start;
+    while (p != stop && *p != '\r' && *p != '\n' && *p != kEndOfText) ++p;
+    std::size_t length = static_cast<std::size_t>(p - start);
+    if (line.size() < maxLength) line.append(start, std::min(length, maxLength - line.size()));
+    pos_ += length;
+    if (p == stop) continue;           // the line goes on in the next block
+    if (*p == kEndOfText) break;       // end of input; the 26 stays unread
+    ++pos_;
+    if (*p == '\r' && !atEnd() && buffer_[pos_] == '\n') ++pos_;
+    break;
+  }
+  return line;
+}
+
+int TextReader::takeByte() {
+  if (atEnd()) return -1;
+  return static_cast<unsigned char>(buffer_[pos_++]);
+}
+
+void TextReader::skipToEnd() {
+  while (!atEnd()) {
+    const void* hit = std::memchr(buffer_.data() + pos_, kEndOfText, end_ - pos_);
+    if (hit != nullptr) {
+      pos_ = static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_.data());
+      ended_ = true;
+      return;
+    }
+    pos_ = end_;
+  }
+}
+
+}  // namespace jabberix

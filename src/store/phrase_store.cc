@@ -1,0 +1,55 @@
+#include "store/phrase_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "util/strings.h"
+
+namespace jabberix {
+
+PhraseStore::PhraseStore(std::uint32_t heapBytes)
+    : heap_(heapBytes), blocks_(kMaxPhrases) {}
+
+void PhraseStore::put(std::string_view text) {
+  heap_.allocate(kBlockBytes);
+  Block& b = blocks_[count_];
+  std::size_t n = std::min(text.size(), kPhraseLength);
+  std::memcpy(b.bytes.data(), text.data(), n);
+  b.length = static_cast<std::uint8_t>(n);
+  wordCounts_[count_] = 0;
+  ++count_;
+}
+
+void PhraseStore::putBuiltIn(std::string_view text) { put(text); }
+
+void PhraseStore::storePhrase(std::string& text, Output& out) {
+  if (text.empty() || text == " ") return;
+  if (full()) {
+    out.write("Limit reached: 6000");
+    out.lineEnd();
+    return;
+  }
+  if (heapShort()) {
+    outOfMemory_ = true;
+    out.write("Out of memory. ");
+    out.lineEnd();
+    return;
+  }
+  put(trim(text));
+  text.clear();
+}
+
+bool PhraseStore::appendPhrase(std::string& text) {
+  if (full() || heapShort()) return false;
+  put(trim(text));
+  text.clear();
+  return true;
+}
+
+void PhraseStore::dropLastPhrase() {
+  if (count_ == 0) return;
+  --count_;
+  heap_.release(kBlockBytes);
+}
+
+}  // namespace jabberix

@@ -1,0 +1,71 @@
+// The PhraseStore: up to 6000 phrases of at most 80 bytes, numbered from 1,
+// each with a cached word count. Every phrase takes one 81-byte block of the
+// notional heap, so the memory the program reports grows by a block a phrase.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+#include <string>
+#include <string_view>
+
+#include "platform/notional_heap.h"
+#include "platform/output.h"
+
+namespace jabberix {
+
+inline constexpr std::uint16_t kMaxPhrases = 6000;
+inline constexpr std::size_t kPhraseLength = 80;
+inline constexpr std::uint32_t kBlockBytes = 81;  // a length byte and 80 bytes
+
+class PhraseStore {
+ public:
+  explicit PhraseStore(std::uint32_t heapBytes = NotionalHeap::kDefaultSize);
+
+  std::uint16_t count() const { return count_; }
+  bool full() const { return count_ >= kMaxPhrases; }
+  /// The phrase in slot 1..count().
+  std::string_view text(std::uint16_t slot) const {
+    const Block& b = blocks_[slot - 1];
+    return {b.bytes.data(), b.length};
+  }
+  /// The cached word count of a slot; 0 until it has been counted.
+  std::uint8_t& wordCount(std::uint16_t slot) { return wordCounts_[slot - 1]; }
+  std::uint8_t wordCount(std::uint16_t slot) const { return wordCounts_[slot - 1]; }
+
+  bool outOfMemory() const { return outOfMemory_; }
+  const NotionalHeap& heap() const { return heap_; }
+
+  /// Puts a built-in phrase into the next slot as it stands, with no test.
+  void putBuiltIn(std::string_view text);
+
+  /// Adds text, trimmed and cut to 80 bytes, as the next phrase. An empty
+  /// text or a single space is passed over. A full store writes
+  /// "Limit reached: 6000"; 81 free heap bytes or fewer set outOfMemory()
+  /// and write "Out of memory. ". On success the text is emptied; otherwise
+  /// it is left as it was.
+  void storePhrase(std::string& text, Output& out);
+
+  /// Adds text like storePhrase() but without the emptiness test and without
+  /// a word; false (text untouched) when the store is full or the heap short.
+  bool appendPhrase(std::string& text);
+
+  /// Takes the most recent phrase back and releases its block.
+  void dropLastPhrase();
+
+ private:
+  struct Block {
+    std::uint8_t length = 0;
+    std::array<char, kPhraseLength> bytes{};
+  };
+  bool heapShort() const { return heap_.freeBytes() <= kBlockBytes; }
+  void put(std::string_view text);
+
+  NotionalHeap heap_;
+  std::uint16_t count_ = 0;
+  bool outOfMemory_ = false;
+  std::vector<Block> blocks_;  // kMaxPhrases of them, allocated once
+  std::array<std::uint8_t, kMaxPhrases> wordCounts_{};
+};
+
+}  // namespace jabberix

@@ -1,0 +1,55 @@
+#include "terminal/colour.h"
+
+#include <array>
+
+namespace jabberix {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 8> kCodeValues = {37, 86, 83, 35, 87, 32, 181, 54};
+
+}  // namespace
+
+std::string ansiCode(std::uint8_t code) {
+  const char* prefix = "\x1b[00;";
+  unsigned base = 0;
+  if (code > 150) {
+    prefix = "\x1b[01;05;";
+    base = 150;
+  } else if (code > 100) {
+    prefix = "\x1b[00;05;";
+    base = 100;
+  } else if (code > 50) {
+    prefix = "\x1b[00;01;";
+    base = 50;
+  }
+  return prefix + std::to_string(code - base) + "m";
+}
+
+void writeRaw(Console& console, std::string_view text) {
+  console.out.write(text);
+}
+
+void setColourRole(Console& console, std::uint8_t role, TerminalMode mode) {
+  console.currentRole = role;
+  if (!console.settings.coloursOn) return;
+  if (mode != TerminalMode::AnsiSequences) {
+    const char pair[2] = {3, static_cast<char>('0' + role)};
+    writeRaw(console, std::string_view(pair, 2));
+    return;
+  }
+  writeRaw(console, ansiCode(kCodeValues[role % 8]));
+}
+
+std::uint8_t pausePrompt(Console& console) {
+  const TerminalMode mode = console.settings.terminalMode;
+  std::uint8_t remembered = console.currentRole;
+  setColourRole(console, kRolePause, mode);
+  writeRaw(console, kPausePrompt);
+  setColourRole(console, remembered, mode);
+  std::uint8_t key = console.platform.readKey();
+  for (std::size_t i = 0; i < kPausePrompt.size(); ++i) writeRaw(console, "\b \b");
+  return key;
+}
+
+}  // namespace jabberix

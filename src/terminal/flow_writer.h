@@ -1,0 +1,38 @@
+// The FlowWriter writes the babble: it word-wraps the pieces of each
+// sentence before the wrapping column, indents every line, starts random
+// paragraphs before sentence openings, counts the line ends it writes and
+// stops for a key every so many lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "babble/random_source.h"
+#include "terminal/console.h"
+
+namespace jabberix {
+
+struct FlowWriter {
+  /// Position on the current line after the indent text: 0 before the first
+  /// piece, 3 after a paragraph indent, 1 after a wrap. Wide, so that no
+  /// wrapping column can make it wrap around.
+  std::uint32_t column = 0;
+  /// Line ends written in this run; stops at the largest 32-bit value.
+  std::int32_t linesWritten = 0;
+  bool firstLineDone = false;
+  /// Spaces written at the start of every line, at most 80.
+  std::string indentText;
+};
+
+/// Writes one piece: its colour code, a paragraph break or the first-line
+/// indent when it opens a sentence, its chunks wrapped at the column, and
+/// the closing space. Draws one number for the paragraph odds on every call.
+void writeFlowing(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
+                  std::string_view text);
+
+/// After each counted line end: every pauseEvery lines, the pause prompt;
+/// Esc, 'Q' or 'q' there spend the whole line budget.
+void checkPause(FlowWriter& flow, Console& console);
+
+}  // namespace jabberix

@@ -1,0 +1,49 @@
+// Small operations on texts. Texts are bytes: the letters are the ASCII
+// letters only, and no operation looks at a locale. None of them fails and
+// none returns a text longer than its argument.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace jabberix {
+
+/// The bound of every text the program handles: 255 bytes.
+inline constexpr std::size_t kTextBound = 255;
+
+inline bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline char upperCaseChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+/// 'a'..'z' to 'A'..'Z'; every other byte unchanged.
+std::string upperCase(std::string_view text);
+/// The first byte mapped as upperCase() maps it.
+std::string capitaliseFirst(std::string_view text);
+
+// Trimming removes spaces (32) and backspaces (8) only.
+std::string_view trimLeft(std::string_view text);
+std::string_view trimRight(std::string_view text);
+/// trimRight, then trimLeft.
+std::string_view trim(std::string_view text);
+
+/// The first n bytes; the whole text when n >= its length, "" when n <= 0.
+std::string_view leftPart(std::string_view text, std::int16_t n);
+/// The last n bytes; the whole text when n >= its length, "" when n <= 0.
+std::string_view rightPart(std::string_view text, std::int16_t n);
+
+struct ParsedInteger {
+  std::int32_t value;        ///< 0 on failure
+  std::uint16_t failedAt;    ///< 0 on success, else the 1-based position
+};
+
+/// Reads a whole text as a number: leading spaces, an optional sign, then
+/// decimal digits or '$' and hexadecimal digits, and nothing after them.
+/// Decimal values stop at 2147483647; hexadecimal takes 32 bits and reads a
+/// set top bit as negative.
+ParsedInteger parseInteger(std::string_view text);
+
+/// The number at the front of a text, low 16 bits, signed; 0 when the text
+/// does not begin with one. What follows the number is ignored.
+std::int16_t numberFromText(std::string_view text);
+
+}  // namespace jabberix
