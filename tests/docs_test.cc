@@ -1,0 +1,339 @@
+// The documentation is held to the program: every example command of the
+// README, of the manual page and of the usage summary is run, and the
+// README's sample output must be what its command writes, byte for byte.
+//
+// Each example runs in a fresh folder that holds a copy of examples/ and a
+// notes/ folder of two text files, with no controlling terminal and with
+// standard input at its end, so that a pause goes on at once. The
+// `jabberix` on its PATH is the built program with --seed 1 put in front
+// of the example's own arguments (a --seed of the example's own comes later
+// and wins), so every run is reproducible.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/command_line.h"
+#include "driver/settings.h"
+
+namespace jabberix {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSourceDir = JABBERIX_SOURCE_DIR;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeFile(const fs::path& path, std::string_view text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+/// Lines split at LF; a CR before the LF stays part of its line.
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string shellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+struct Example {
+  std::string where;                    ///< the document and line, for messages
+  std::string command;                  ///< one shell command line
+  std::optional<std::string> expected;  ///< its exact standard output, if shown
+};
+
+/// The README's examples: every line of a "```sh example" block that is
+/// neither empty nor a comment. A "```text output" block holds the exact
+/// output of the last example command before it.
+std::vector<Example> readmeExamples() {
+  const std::vector<std::string> lines = splitLines(readFile(kSourceDir / "README.md"));
+  std::vector<Example> examples;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == "```sh example") {
+      for (++i; i < lines.size() && lines[i] != "```"; ++i) {
+        if (lines[i].empty() || lines[i][0] == '#') continue;
+        examples.push_back({"README.md:" + std::to_string(i + 1), lines[i], std::nullopt});
+      }
+    } else if (lines[i] == "```text output") {
+      std::string output;
+      for (++i; i < lines.size() && lines[i] != "```"; ++i) output += lines[i] + "\n";
+      if (examples.empty()) {
+        ADD_FAILURE() << "README.md:" << i << ": an output block before any example";
+      } else {
+        examples.back().expected = output;
+      }
+    }
+  }
+  return examples;
+}
+
+/// Undoes the few roff escapes that the manual page's examples use.
+std::string unescapeRoff(const std::string& line) {
+  static const std::pair<std::string_view, std::string_view> kEscapes[] = {
+      {"\\-", "-"}, {"\\(aq", "'"}, {"\\(dq", "\""}, {"\\e", "\\"}, {"\\&", ""}};
+  std::string plain;
+  for (std::size_t i = 0; i < line.size();) {
+    bool replaced = false;
+    for (const auto& [escape, text] : kEscapes) {
+      if (line.compare(i, escape.size(), escape) == 0) {
+        plain += text;
+        i += escape.size();
+        replaced = true;
+        break;
+      }
+    }
+    if (replaced) continue;
+    if (line[i] == '\\') ADD_FAILURE() << "an escape the docs test does not know in: " << line;
+    plain += line[i++];
+  }
+  return plain;
+}
+
+/// The manual page's examples: the "$ " lines of the .EX blocks under
+/// EXAMPLES.
+std::vector<Example> manExamples() {
+  const std::vector<std::string> lines = splitLines(readFile(kSourceDir / "man/jabberix.1"));
+  std::vector<Example> examples;
+  bool inSection = false;
+  bool inExample = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.rfind(".SH", 0) == 0) inSection = line == ".SH EXAMPLES";
+    if (!inSection) continue;
+    if (line == ".EX") inExample = true;
+    if (line == ".EE") inExample = false;
+    if (inExample && line.rfind("$ ", 0) == 0)
+      examples.push_back({"man/jabberix.1:" + std::to_string(i + 1), unescapeRoff(line.substr(2)), std::nullopt});
+  }
+  return examples;
+}
+
+/// The usage summary's examples: the indented lines after "Examples:".
+std::vector<Example> usageExamples() {
+  const std::vector<std::string> lines = splitLines(usageText());
+  std::vector<Example> examples;
+  bool inExamples = false;
+  for (const std::string& line : lines) {
+    if (line == "Examples:") inExamples = true;
+    else if (inExamples && line.rfind("  ", 0) == 0) examples.push_back({"--help", line.substr(2), std::nullopt});
+    else inExamples = false;
+  }
+  return examples;
+}
+
+struct RunResult {
+  int status = -1;  ///< the exit status, or -1 when the shell did not exit
+  std::string out;
+  std::string err;
+};
+
+/// A fresh folder to run examples in, removed again at the end.
+class ExampleFolder {
+ public:
+  ExampleFolder() {
+    std::string pattern = (fs::temp_directory_path() / "jabberix-docs-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    root_ = pattern;
+    fs::create_directories(work() / "notes");
+    fs::create_directories(root_ / "bin");
+    fs::copy(kSourceDir / "examples", work() / "examples", fs::copy_options::recursive);
+    // Two notes whose names differ in case from the patterns that find them.
+    fs::copy_file(kSourceDir / "examples" / "sample.txt", work() / "notes" / "monday.txt");
+    fs::copy_file(kSourceDir / "examples" / "sample.txt", work() / "notes" / "Tuesday.TXT");
+    const fs::path wrapper = root_ / "bin" / "jabberix";
+    writeFile(wrapper, "#!/bin/sh\nexec " + shellQuoted(JABBERIX_BINARY) + " --seed 1 \"$@\"\n");
+    fs::permissions(wrapper, fs::perms::owner_all);
+  }
+  ~ExampleFolder() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  ExampleFolder(const ExampleFolder&) = delete;
+  ExampleFolder& operator=(const ExampleFolder&) = delete;
+
+  fs::path work() const { return root_ / "work"; }
+
+  /// Runs one command line with sh in the work folder.
+  RunResult run(const std::string& command) const {
+    writeFile(root_ / "command.sh", command + "\n");
+    const std::string line = "cd " + shellQuoted(work().string()) + " && PATH=" + shellQuoted((root_ / "bin").string()) +
+                             ":\"$PATH\" timeout 60 setsid -w sh " + shellQuoted((root_ / "command.sh").string()) +
+                             " </dev/null >" + shellQuoted((root_ / "out").string()) + " 2>" +
+                             shellQuoted((root_ / "err").string());
+    const int wait = std::system(line.c_str());
+    RunResult result;
+    if (wait != -1 && WIFEXITED(wait)) result.status = WEXITSTATUS(wait);
+    result.out = readFile(root_ / "out");
+    result.err = readFile(root_ / "err");
+    return result;
+  }
+
+ private:
+  fs::path root_;
+};
+
+void runExamples(const std::vector<Example>& examples) {
+  for (const Example& example : examples) {
+    SCOPED_TRACE(example.where + ": " + example.command);
+    ExampleFolder folder;
+    const RunResult result = folder.run(example.command);
+    EXPECT_EQ(result.status, 0) << "standard error: " << result.err;
+    EXPECT_FALSE(result.out.empty());
+    if (example.expected) {
+      EXPECT_EQ(result.out, *example.expected)
+          << "the README's sample output is stale: tools/update-readme-sample pastes the new one";
+    }
+  }
+}
+
+TEST(DocsExamples, EveryReadmeExampleRunsAndTheSampleOutputIsExact) {
+  const std::vector<Example> examples = readmeExamples();
+  ASSERT_GE(examples.size(), 10u);
+  int withOutput = 0;
+  for (const Example& example : examples) withOutput += example.expected ? 1 : 0;
+  EXPECT_EQ(withOutput, 1);
+  runExamples(examples);
+}
+
+TEST(DocsExamples, EveryManualPageExampleRuns) {
+  const std::vector<Example> examples = manExamples();
+  ASSERT_GE(examples.size(), 5u);
+  runExamples(examples);
+}
+
+TEST(DocsExamples, TheUsageSummaryHasThreeExamplesThatRun) {
+  const std::vector<Example> examples = usageExamples();
+  ASSERT_EQ(examples.size(), 3u);
+  runExamples(examples);
+}
+
+TEST(DocsUsage, HelpAndVersionPrintWithoutABannerAndExitZero) {
+  ExampleFolder folder;
+  const std::string binary = shellQuoted(JABBERIX_BINARY);
+
+  const RunResult help = folder.run(binary + " --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, usageText());
+  EXPECT_EQ(help.out.rfind("Usage: jabberix", 0), 0u);
+  for (const std::string& line : splitLines(help.out)) EXPECT_LE(line.size(), 79u) << line;
+
+  const RunResult version = folder.run(binary + " --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "jabberix 1.2\n");
+
+  // --help wins over the options around it, and no run starts.
+  EXPECT_EQ(folder.run(binary + " /MY5 --help /TEST").out, usageText());
+
+  const RunResult full = folder.run(binary + " --help >/dev/full");
+  EXPECT_EQ(full.status, 2);
+  EXPECT_EQ(full.err.rfind("I/O error: write standard output: ", 0), 0u) << full.err;
+}
+
+/// The part of a text from the line that starts with `start` up to the next
+/// line that starts with `next`.
+std::string paragraphOf(const std::string& text, const std::string& start, const std::string& next) {
+  const std::size_t at = text.find("\n" + start);
+  if (at == std::string::npos) return {};
+  const std::size_t end = text.find("\n" + next, at + 1);
+  return text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+}
+
+TEST(DocsOptions, EveryOptionAndEveryDefaultIsDocumentedEverywhere) {
+  const std::string usage = "\n" + usageText();
+  const std::string man = readFile(kSourceDir / "man/jabberix.1");
+  const std::string readme = readFile(kSourceDir / "README.md");
+  const Settings defaults;
+
+  struct Row {
+    std::string option;     ///< as the usage summary writes it
+    std::string readmeKey;  ///< as the README's table writes it
+    std::string manEntry;   ///< the first line of its tagged paragraph in the manual page
+    std::optional<long> defaultValue;
+  };
+  const Row rows[] = {
+      {"/F", "/F`", ".BI /F pattern", std::nullopt},
+      {"/INPUT", "/INPUT`", ".B /INPUT", std::nullopt},
+      {"/SC", "/SC`", ".BI /SC file", std::nullopt},
+      {"/R", "/R`", ".B /R", std::nullopt},
+      {"/MX", "/MX`", ".BI /MX n", defaults.maxColumn},
+      {"/MY", "/MY`", ".BI /MY n", defaults.lineBudget},
+      {"/SP", "/SP`", ".BI /SP n", defaults.indentWidth},
+      {"/P", "/P`", ".BI /P n", defaults.paragraphChance},
+      {"/PR", "/PR`", ".BI /PR n", defaults.pauseEvery},
+      {"/S", "/S`", ".BI /S n", defaults.preStirCount},
+      {"/A", "/A`", ".B /A", std::nullopt},
+      {"/NA", "/NA`", ".B /NA", std::nullopt},
+      {"/A1", "/A1`", ".B /A1", std::nullopt},
+      {"/A2", "/A2`", ".B /A2", std::nullopt},
+      {"/C1", "/C1`", ".B /C1", std::nullopt},
+      {"/C2", "/C2`", ".B /C2", std::nullopt},
+      {"/TEST", "/TEST`", ".B /TEST", std::nullopt},
+      {"--seed", "--seed N`", ".BI \\-\\-seed \" N\\fR, \" \\-\\-seed= N", std::nullopt},
+      {"--help", "--help`", ".B \\-\\-help", std::nullopt},
+      {"--version", "--version`", ".B \\-\\-version", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.option);
+    // The usage summary: an option line of its own (or shared, as "/A  /NA").
+    const bool inUsage = usage.find("\n  " + row.option + "<") != std::string::npos ||
+                         usage.find("\n  " + row.option + " ") != std::string::npos ||
+                         usage.find("  " + row.option + "  ") != std::string::npos;
+    EXPECT_TRUE(inUsage) << "not in the usage summary";
+    // The manual page: a tagged paragraph under OPTIONS.
+    const std::string manParagraph = paragraphOf(man, ".TP\n" + row.manEntry + "\n", ".TP");
+    EXPECT_FALSE(manParagraph.empty()) << "no entry in the manual page";
+    // The README: a row of the options table.
+    const std::string readmeRow = paragraphOf(readme, "| `" + row.readmeKey, "|");
+    EXPECT_FALSE(readmeRow.empty()) << "no row in the README's table";
+
+    if (row.defaultValue) {
+      const std::string value = std::to_string(*row.defaultValue);
+      const std::string usageEntry = paragraphOf(usage, "  " + row.option + "<", "  /");
+      EXPECT_NE(usageEntry.find("(default " + value), std::string::npos) << usageEntry;
+      EXPECT_NE(manParagraph.find("Default: " + value + "."), std::string::npos) << manParagraph;
+      EXPECT_NE(readmeRow.find("| " + value + " |"), std::string::npos) << readmeRow;
+    }
+  }
+}
+
+TEST(DocsManualPage, RendersWithoutAWarning) {
+  ExampleFolder folder;
+  const std::string page = shellQuoted((kSourceDir / "man/jabberix.1").string());
+  const RunResult groff = folder.run("groff -man -ww -z " + page);
+  EXPECT_EQ(groff.status, 0) << "groff is needed (Debian's groff-base): " << groff.err;
+  EXPECT_EQ(groff.err, "");
+  const RunResult man = folder.run("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " + page);
+  EXPECT_EQ(man.status, 0) << "man is needed (Debian's man-db): " << man.err;
+  EXPECT_EQ(man.err, "");
+  EXPECT_NE(man.out.find("EXIT STATUS"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace jabberix
