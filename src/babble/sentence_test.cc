@@ -1,0 +1,150 @@
+#include "babble/sentence.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/scripted_platform.h"
+
+namespace jabberix {
+namespace {
+
+constexpr std::string_view kDaro = "Daro, blab, this is simply the sample phrase for Jabberix";
+constexpr std::string_view kBumbling = "Jabberix is the bumbling, babbling sibling to Brisk-Blurbs";
+
+/// The upper halves of the seeds that follow a start seed: u(1) is what the
+/// first draw reduces by its range, u(2) the second, and so on.
+struct Tape {
+  explicit Tape(std::uint32_t seed) {
+    RandomSource r{.seed = seed};
+    for (int i = 0; i < 40; ++i) {
+      advanceSeed(r);
+      values.push_back(static_cast<std::uint16_t>(r.seed >> 16));
+    }
+  }
+  unsigned u(int i) const { return values[static_cast<std::size_t>(i - 1)]; }
+  std::vector<std::uint16_t> values;
+};
+
+std::uint32_t seedWhere(const std::function<bool(const Tape&)>& wanted) {
+  for (std::uint32_t seed = 0;; ++seed)
+    if (wanted(Tape(seed))) return seed;
+}
+
+/// The inner fragment count the first two draws give.
+unsigned fragmentCountOf(const Tape& t) { return t.u(1) % 3 == 0 ? t.u(2) % 8 : t.u(2) % 4; }
+
+/// Notes the two draws that the stirring step at the end of the sentence
+/// hands to the unpredictable byte. The step is the run's first (variant 0,
+/// which keeps the seed), so they are the 3rd and 4th draws after the
+/// sentence's own: they tell how many draws the sentence made.
+class ByteRecorder : public ScriptedPlatform {
+ public:
+  std::vector<std::pair<unsigned, unsigned>> byteDraws;
+  std::uint8_t unpredictableByte(std::uint16_t r3, std::uint16_t r4) override {
+    byteDraws.emplace_back(r3, r4);
+    return ScriptedPlatform::unpredictableByte(r3, r4);
+  }
+};
+
+struct Sentence {
+  explicit Sentence(std::initializer_list<std::string_view> phrases) {
+    for (std::string_view p : phrases) store.putBuiltIn(p);
+  }
+  std::string write(std::uint32_t seed) {
+    random.seed = seed;
+    composeSentence(store, random, flow, console, true);
+    return platform.written();
+  }
+  /// True when the sentence drew exactly n numbers before its stirring.
+  void expectDraws(std::uint32_t seed, int n) const {
+    Tape t(seed);
+    ASSERT_EQ(platform.byteDraws.size(), 1u);
+    EXPECT_EQ(platform.byteDraws[0].first, t.u(n + 3) % 65535);
+    EXPECT_EQ(platform.byteDraws[0].second, t.u(n + 4) % 65535);
+    EXPECT_EQ(random.stirCounter, 1u);
+  }
+
+  ByteRecorder platform;
+  Settings settings;
+  Console console{platform, settings};
+  PhraseStore store;
+  RandomSource random;
+  FlowWriter flow;
+};
+
+TEST(Sentence, WithoutInnerFragmentsTheEndingIsDrawnButNoJoiner) {
+  // Count 0, then the opening "Daro, blab" (slot 1, two words).
+  std::uint32_t seed =
+      seedWhere([](const Tape& t) { return fragmentCountOf(t) == 0 && t.u(3) % 2 == 0 && t.u(4) % 5 == 1; });
+  Sentence s{kDaro, kBumbling};
+  EXPECT_EQ(s.write(seed), "  Daro, blab ");
+  // Two for the count, two for the opening, the writer's one, the ending's one.
+  s.expectDraws(seed, 6);
+}
+
+TEST(Sentence, TwoInnerFragments) {
+  // The draws of this seed: count 2; opening slot 1 with two words; joiner
+  // 1 (a space); the writer's draw; ending 3 ("! "); "the sample" (slot 1,
+  // two words from word 5); the writer's; "for Jabberix" (slot 1, word 8);
+  // the writer's.
+  const std::uint32_t seed = 28312100;
+  Tape t(seed);
+  ASSERT_EQ(fragmentCountOf(t), 2u);
+  ASSERT_EQ(std::vector<unsigned>({t.u(3) % 2, t.u(4) % 5, t.u(5) % 3, t.u(7) % 13}),
+            std::vector<unsigned>({0, 1, 1, 3}));
+  ASSERT_EQ(std::vector<unsigned>({t.u(8) % 2, t.u(9) % 5, t.u(10) % 10, t.u(12) % 2, t.u(14) % 10}),
+            std::vector<unsigned>({0, 1, 5, 0, 8}));
+  ASSERT_NE(t.u(13) % 5, 0u);
+  ASSERT_NE(t.u(6) % 13, 3u);  // the writer's draw would not give the same ending
+
+  Sentence s{kDaro, kBumbling};
+  // The pieces 'Daro, blab ', 'the sample ' and 'for Jabberix! ': each
+  // trailing space gives way to the writer's closing space.
+  EXPECT_EQ(s.write(seed), "  Daro, blab the sample for Jabberix! ");
+  s.expectDraws(seed, 15);
+}
+
+TEST(Sentence, EmptyOpeningAndCapitals) {
+  struct Case {
+    const char* what;
+    std::function<bool(const Tape&)> draws;
+    const char* expected;
+    int drawCount;
+  };
+  const Case cases[] = {
+      // The empty phrase opens, the comma joiner follows, "jabberwock" with ". ".
+      {"empty opening, one inner",
+       [](const Tape& t) {
+         return fragmentCountOf(t) == 1 && t.u(3) % 2 == 0 && t.u(5) % 3 == 0 && t.u(7) % 13 == 1 &&
+                t.u(8) % 2 == 1;
+       },
+       "  , jabberwock. ", 11},
+      // The empty phrase alone: an empty piece, then only the closing space.
+      {"empty opening alone", [](const Tape& t) { return fragmentCountOf(t) == 0 && t.u(3) % 2 == 0; }, "   ", 6},
+      // Only the opening is capitalised; the inner fragment keeps its case.
+      {"capitalised opening",
+       [](const Tape& t) {
+         return fragmentCountOf(t) == 1 && t.u(3) % 2 == 1 && t.u(5) % 3 != 0 && t.u(7) % 13 == 4 &&
+                t.u(8) % 2 == 1;
+       },
+       "  Jabberwock jabberwock? ", 11},
+  };
+  for (const Case& c : cases) {
+    std::uint32_t seed = seedWhere(c.draws);
+    Sentence s{"", "jabberwock"};
+    EXPECT_EQ(s.write(seed), c.expected) << c.what;
+    s.expectDraws(seed, c.drawCount);
+  }
+}
+
+TEST(Sentence, Endings) {
+  const char* expected[13] = {"... ", ". ", ". ", "! ", "? ", ", ", ". ", ". ", ", ", "! ", ", ", ": ", "; "};
+  for (unsigned e = 0; e < 13; ++e) EXPECT_EQ(sentenceEnding(e), expected[e]) << e;
+}
+
+}  // namespace
+}  // namespace jabberix
