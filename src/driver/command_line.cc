@@ -8,15 +8,16 @@ namespace jabberix {
 
 namespace {
 
-/// A decimal number 0..4294967295 and nothing else.
+/// A decimal number 0..4294967295 and nothing else. Leading zeros are part
+/// of a decimal number, so their count does not matter, only the value.
 std::optional<std::uint32_t> parseSeed(std::string_view text) {
-  if (text.empty() || text.size() > 10) return std::nullopt;
+  if (text.empty()) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    if (value > 0xFFFFFFFFu) return std::nullopt;
   }
-  if (value > 0xFFFFFFFFu) return std::nullopt;
   return static_cast<std::uint32_t>(value);
 }
 
