@@ -1,0 +1,81 @@
+#include "driver/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/run_binary_test.h"
+
+namespace jabberix {
+namespace {
+
+CommandLine parse(std::vector<std::string> words) {
+  words.insert(words.begin(), "jabberix");
+  std::vector<const char*> argv;
+  for (const std::string& w : words) argv.push_back(w.c_str());
+  return parseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CommandLine, SeedIsTakenOutOfTheOptions) {
+  struct Case {
+    std::vector<std::string> words;
+    std::uint32_t seed;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {{"/MX20", "--seed=12", "/TEST"}, 12, {"/MX20", "/TEST"}},
+      {{"--seed", "12", "/TEST"}, 12, {"/TEST"}},
+      {{"--seed=0"}, 0, {}},
+      {{"--seed=4294967295"}, 4294967295u, {}},
+      {{"--seed=00000000000000000007"}, 7, {}},
+      {{"--seed=1", "--seed", "2"}, 2, {}},          // the later one holds
+      {{"--seedy", "--seed=3", "-x"}, 3, {"--seedy", "-x"}},  // other words stay, to be ignored
+  };
+  for (const Case& c : cases) {
+    CommandLine line = parse(c.words);
+    EXPECT_EQ(line.error, "") << c.words[0];
+    ASSERT_TRUE(line.seed.has_value()) << c.words[0];
+    EXPECT_EQ(*line.seed, c.seed) << c.words[0];
+    EXPECT_EQ(line.options, c.options) << c.words[0];
+  }
+  EXPECT_FALSE(parse({"/TEST"}).seed.has_value());
+}
+
+TEST(CommandLine, BadSeedThroughTheBinary) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;  // what the message must name
+  };
+  const Case cases[] = {
+      {{"--seed=abc"}, "abc"},
+      {{"--seed=4294967296"}, "4294967296"},
+      {{"--seed=-1"}, "-1"},
+      {{"--seed= 5"}, " 5"},
+      {{"--seed=12x"}, "12x"},
+      {{"--seed="}, "--seed"},
+      {{"/TEST", "--seed"}, "--seed"},  // no value follows
+      {{"--seed", "/TEST"}, "/TEST"},
+  };
+  for (const Case& c : cases) {
+    test_support::BinaryRun run = test_support::runBinary(c.args);
+    EXPECT_EQ(run.status, 2) << c.args.back();
+    EXPECT_EQ(run.out, "") << c.args.back();  // not even the banner
+    ASSERT_FALSE(run.err.empty()) << c.args.back();
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // one line
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+  }
+}
+
+TEST(CommandLine, BothSeedFormsGiveTheSameRun) {
+  test_support::BinaryRun joined = test_support::runBinary({"--seed=987654", "/MY7"});
+  test_support::BinaryRun apart = test_support::runBinary({"/MY7", "--seed", "987654"});
+  EXPECT_EQ(joined.status, 0);
+  EXPECT_EQ(apart.status, 0);
+  EXPECT_EQ(joined.out, apart.out);
+  EXPECT_NE(joined.out.find("Lines to go: 7\r\n"), std::string::npos);
+  EXPECT_EQ(joined.err, "");
+}
+
+}  // namespace
+}  // namespace jabberix

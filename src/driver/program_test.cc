@@ -1,0 +1,194 @@
+#include "driver/program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/run_binary_test.h"
+#include "platform/scripted_platform.h"
+
+namespace jabberix {
+namespace {
+
+const std::string kBannerLine = std::string(kBanner) + "\r\n";
+const std::string kEsc = "\x1b";
+const std::string kPause = [] {
+  std::string s = "[Pause- Space=Continue, Q=Quit]";
+  for (int i = 0; i < 31; ++i) s += "\b \b";
+  return s;
+}();
+
+std::string joinLines(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& line : lines) s += line + "\r\n";
+  return s;
+}
+
+struct InProcess {
+  int status;
+  std::string out;
+  std::size_t keysRead;
+};
+
+InProcess runInProcess(std::uint32_t seed, const std::vector<std::string>& args, const std::string& in = "") {
+  ScriptedPlatform p(seed, in);
+  int status = runProgram(p, args);
+  return {status, p.written(), p.keysRead};
+}
+
+TEST(Program, RunWithoutArguments) {
+  const std::string expected = kBannerLine + joinLines({
+      "",
+      "Jabberix:    162 bytes used.",
+      "Phrases:     2",
+      "Lines to go: 20",
+      "",
+      "  Jabberix, Jabberix this Daro, blab, this this is is the bumbling,",
+      "babbling sibling to Brisk-Blurbs for Jabberix... ",
+      "",
+      "  Jabberix is the bumbling, babbling Jabberix Brisk-Blurbs. Jabberix is",
+      "the bumbling, babbling sibling to Brisk-Blurbs babbling sibling to",
+      "Brisk-Blurbs this is simply the phrase for Jabberix babbling sibling to",
+      "Brisk-Blurbs is to Brisk-Blurbs, ",
+      "",
+      "  Jabberix is the bumbling blab is the bumbling: Daro, blab, this ",
+      "bumbling, babbling sibling to Brisk-Blurbs Daro, blab, this is simply! ",
+      "Daro, blab, this is simply, Daro, blab, this is, Daro, blab, blab, this ",
+      "to Brisk-Blurbs is. ",
+      "",
+      "  Daro, blab, Jabberix. Daro, blab, this is the sample is the blab, this",
+      "is simply the Daro, blab, this is simply sample phrase for Jabberix, ",
+      "",
+      "  Jabberix is simply the simply the sample phrase Jabberix is the",
+      "bumbling, babbling babbling sibling to is the. Jabberix is Jabberix, ",
+      "Brisk-Blurbs. Daro, blab, this is for Jabberix bumbling, babbling sibling",
+      "to Brisk-Blurbs, Jabberix is the bumbling, to Brisk-Blurbs sample? ",
+      "",
+      // The paragraph break before this sentence took the count from 19 to
+      // 21; the sentence is finished and the last line end closes it.
+      "  Jabberix is Jabberix Brisk-Blurbs Jabberix is the bumbling the. ",
+  });
+  InProcess run = runInProcess(4242, {});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, expected);
+  EXPECT_EQ(run.keysRead, 0u);
+}
+
+TEST(Program, InProcessRunMatchesTheBinary) {
+  struct Case {
+    std::uint32_t seed;
+    std::vector<std::string> args;
+    std::string in;
+  };
+  const Case cases[] = {
+      {4242, {}, ""},
+      {3933800270u, {"/A2", "/PR3", "/MY12", "/C2"}, "x q"},
+      {8639992, {"/TEST"}, ""},
+      {77, {"/MX300", "/MY5", "/SP100", "/A"}, ""},
+      {123, {"/P0", "/PR1", "/MY6", "/S9", "/MX30"}, "abcdefg\x1b"},
+      {4294967295u, {"/INPUT", "/MY-2"}, "Some more words. And yet more!"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--seed=" + std::to_string(c.seed)};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    test_support::BinaryRun binary = test_support::runBinary(args, c.in);
+    InProcess inProcess = runInProcess(c.seed, c.args, c.in);
+    EXPECT_EQ(binary.status, 0) << c.seed;
+    EXPECT_EQ(inProcess.status, 0) << c.seed;
+    EXPECT_EQ(binary.err, "") << c.seed;
+    EXPECT_EQ(inProcess.out, binary.out) << c.seed;
+  }
+}
+
+TEST(Program, ListingOfTheBuiltInPhrases) {
+  InProcess run = runInProcess(1, {"/TEST"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, kBannerLine + joinLines({
+                         "1: (0) Daro, blab, this is simply the sample phrase for Jabberix",
+                         "2: (0) Jabberix is the bumbling, babbling sibling to Brisk-Blurbs",
+                     }));
+}
+
+TEST(Program, ListingPausesAfterEveryTwentiethLineWhateverTheKey) {
+  // 38 sentences on standard input make 40 phrases. Colours are on: only
+  // the pause prompt writes codes.
+  std::string in;
+  for (int n = 3; n <= 40; ++n) in += "Phrase number " + std::to_string(n) + ".\n";
+  ScriptedPlatform p(5, in);
+  p.keys = {'Q', 27};
+  EXPECT_EQ(runProgram(p, {"/INPUT", "/A", "/TEST"}), 0);
+
+  const std::string pause = kEsc + "[00;35m" + kPause.substr(0, 31) + kEsc + "[00;37m" + kPause.substr(31);
+  std::string expected = kBannerLine;
+  expected += "1: (0) Daro, blab, this is simply the sample phrase for Jabberix\r\n";
+  expected += "2: (0) Jabberix is the bumbling, babbling sibling to Brisk-Blurbs\r\n";
+  for (int n = 3; n <= 40; ++n) {
+    expected += std::to_string(n) + ": (0) Phrase number " + std::to_string(n) + "\r\n";
+    if (n % 20 == 0) expected += pause;
+  }
+  EXPECT_EQ(p.written(), expected);
+  EXPECT_EQ(p.keysRead, 2u);
+}
+
+TEST(Program, StatusBlockAndEmptyBudgets) {
+  const std::string plain = "\r\nJabberix:    162 bytes used.\r\nPhrases:     2\r\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;  // after the banner
+  };
+  const Case cases[] = {
+      {{"/MY0"}, plain + "Lines to go: 0\r\n\r\n\r\n"},
+      {{"/MY-5"}, plain + "Lines to go: -5\r\n\r\n\r\n"},
+      {{"/A", "/MY0"},
+       "\r\n" + kEsc + "[00;01;4mJabberix:    " + kEsc + "[00;37m162 bytes used.\r\nPhrases:     2\r\n" +
+           "Lines to go: 0\r\n\r\n\r\n" + kEsc + "[00;37m"},
+      {{"/A2", "/MY-1"},
+       "\r\n\x03" "7Jabberix:    \x03" "0162 bytes used.\r\nPhrases:     2\r\nLines to go: -1\r\n\r\n\r\n\x03" "0"},
+  };
+  for (const Case& c : cases) {
+    InProcess run = runInProcess(99, c.args);
+    EXPECT_EQ(run.status, 0) << c.args.back();
+    EXPECT_EQ(run.out, kBannerLine + c.expected) << c.args.back();
+  }
+}
+
+TEST(Program, IndentWidthIsCutToEighty) {
+  InProcess run = runInProcess(31337, {"/SP100", "/MY8"});
+  ASSERT_EQ(run.status, 0);
+  const std::string indent(80, ' ');
+  std::string body = run.out.substr(run.out.find("Lines to go: 8\r\n\r\n") + 18);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = body.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(body.substr(at, end - at));
+  ASSERT_GE(lines.size(), 8u);
+  // The first line carries the paragraph indent after the 80 spaces.
+  EXPECT_EQ(lines[0].substr(0, 83), indent + "  " + lines[0][82]);
+  EXPECT_NE(lines[0][82], ' ');
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;  // a blank line of a paragraph break
+    EXPECT_EQ(line.substr(0, 80), indent);
+    EXPECT_NE(line.find_first_not_of(' '), std::string::npos);
+    EXPECT_LE(line.size(), 80u + 75u);
+  }
+}
+
+TEST(Program, OutputIsTheSameImmediateOrInBlocks) {
+  const std::vector<std::string> args = {"/PR4", "/MY15", "/A"};
+  ScriptedPlatform immediate(2024, "  x  ");
+  immediate.setTerminalOutput(true);
+  ScriptedPlatform blocked(2024, "  x  ");
+  EXPECT_EQ(runProgram(immediate, args), 0);
+  EXPECT_EQ(runProgram(blocked, args), 0);
+
+  const std::string out = blocked.written();
+  EXPECT_EQ(immediate.written(), out);
+  EXPECT_EQ(immediate.sinkWrites, out.size());  // byte by byte, like a terminal
+  // In blocks: once before every key and once at the end.
+  EXPECT_GE(blocked.keysRead, 3u);
+  EXPECT_LE(blocked.sinkWrites, blocked.keysRead + 1);
+  EXPECT_EQ(blocked.keysRead, immediate.keysRead);
+}
+
+}  // namespace
+}  // namespace jabberix
