@@ -91,6 +91,9 @@ std::string_view directoryPart(std::string_view name) {
 bool matchesWildcard(std::string_view pattern, std::string_view name) {
   if (!name.empty() && name.front() == '.' && (pattern.empty() || pattern.front() != '.'))
     return false;
+  // "*.*" is the user's way of saying "every file": a name without a dot is
+  // one of them, although the plain rules would want a dot.
+  if (pattern == "*.*") return true;
   return wildcardAt(pattern, name);
 }
 

@@ -19,7 +19,8 @@ std::string_view directoryPart(std::string_view name);
 
 /// True when the name matches the wildcard pattern: '*' any run of bytes,
 /// '?' any one byte, ASCII letters without regard to case. A leading '.' of
-/// the name is matched only by a '.' at the start of the pattern.
+/// the name is matched only by a '.' at the start of the pattern. "*.*"
+/// matches every name, one without a dot as well.
 bool matchesWildcard(std::string_view pattern, std::string_view name);
 
 /// The path on disk that a user's name reaches, component by component: the
