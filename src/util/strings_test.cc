@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace jabberix {
 namespace {
 
@@ -15,8 +17,99 @@ TEST(NumberFromText, Table) {
       {"-5", -5},       {"+7", 7},        {"-", 0},            {"$ff", 255},     {"$FFFF", -1},
       {"65535", -1},    {"32768", -32768}, {"70000", 4464},    {"2147483648", -13108},
       {"0x10", 0},      {"1e3", 1},       {"\t5", 0},          {"1-2", 1},       {"12 ", 12},
+      // A failure on the retry leaves 0, whatever the first value was.
+      {"$", 0},         {"   ", 0},       {"+x", 0},           {"$G1", 0},
+      // Nine hex digits: the first eight are kept.
+      {"$123456789", 0x5678},
   };
   for (const Case& c : cases) EXPECT_EQ(numberFromText(c.text), c.expected) << "'" << c.text << "'";
+}
+
+TEST(NumberFromText, LooksAtTheFirstEightyCharactersOnly) {
+  // 78 spaces and "123": the working text ends after "12".
+  EXPECT_EQ(numberFromText(std::string(78, ' ') + "123"), 12);
+  // 80 spaces and a number: the working text is spaces only.
+  EXPECT_EQ(numberFromText(std::string(80, ' ') + "5"), 0);
+  EXPECT_EQ(numberFromText(std::string(79, ' ') + "5"), 5);
+}
+
+TEST(ParseInteger, ValuesAndFailurePositions) {
+  struct Case {
+    std::string text;
+    std::int32_t value;
+    std::uint16_t failedAt;
+  };
+  const Case cases[] = {
+      {"2147483647", 2147483647, 0},
+      {"2147483648", 0, 10},
+      {"99999999999", 0, 10},
+      {"-2147483647", -2147483647, 0},
+      {"-2147483648", 0, 11},  // the magnitude is over the limit before the sign is applied
+      {"$FFFFFFFF", -1, 0},
+      {"$80000000", INT32_MIN, 0},
+      {"$7fffffff", 2147483647, 0},
+      {"$123456789", 0, 10},   // the ninth significant digit would push bits out
+      {"$000000001", 1, 0},    // leading zeros cost nothing
+      {"-$10", -16, 0},
+      {"  +42", 42, 0},
+      {"", 0, 1},
+      {"   ", 0, 4},           // spaces only: just after the last one
+      {"+", 0, 2},
+      {"  -", 0, 4},
+      {"$", 0, 2},
+      {"-$", 0, 3},
+      {"x", 0, 1},
+      {"-x", 0, 2},
+      {"$G", 0, 2},
+      {"- 5", 0, 2},
+      {"12 ", 0, 3},
+      {"\t5", 0, 1},           // a tab is not a leading space
+      {"1e3", 0, 2},
+      {"$fF", 255, 0},
+  };
+  for (const Case& c : cases) {
+    ParsedInteger got = parseInteger(c.text);
+    EXPECT_EQ(got.value, c.value) << "'" << c.text << "'";
+    EXPECT_EQ(got.failedAt, c.failedAt) << "'" << c.text << "'";
+  }
+}
+
+TEST(LeftRightPart, CountsOutsideTheText) {
+  EXPECT_EQ(leftPart("abc", 5), "abc");
+  EXPECT_EQ(leftPart("abc", 3), "abc");
+  EXPECT_EQ(leftPart("abc", 2), "ab");
+  EXPECT_EQ(leftPart("abc", 0), "");
+  EXPECT_EQ(leftPart("abc", -2), "");
+  EXPECT_EQ(leftPart("abc", INT16_MIN), "");
+  EXPECT_EQ(leftPart("", 1), "");
+  EXPECT_EQ(rightPart("abcdef", 2), "ef");
+  EXPECT_EQ(rightPart("abc", 3), "abc");
+  EXPECT_EQ(rightPart("abc", INT16_MAX), "abc");
+  EXPECT_EQ(rightPart("abc", -1), "");
+  EXPECT_EQ(rightPart("abc", 0), "");
+  EXPECT_EQ(rightPart("", 1), "");
+}
+
+TEST(Trim, SpacesAndBackspacesOnly) {
+  EXPECT_EQ(trim(" \b \b\b "), "");
+  EXPECT_EQ(trim("\tx\t"), "\tx\t");
+  EXPECT_EQ(trim("\b a\bb \b"), "a\bb");
+  EXPECT_EQ(trim(" \t x \r"), "\t x \r");  // other control characters stop it
+  EXPECT_EQ(trimLeft(" \bx \b"), "x \b");
+  EXPECT_EQ(trimRight(" \bx \b"), " \bx");
+  EXPECT_EQ(trim(""), "");
+}
+
+TEST(UpperCase, LettersOnly) {
+  EXPECT_EQ(upperCase("abc XYZ 9"), "ABC XYZ 9");
+  // The neighbours of the letter ranges and bytes above 127 pass unchanged.
+  EXPECT_EQ(upperCase("`az{@AZ[\xe9\xff\x80"), "`AZ{@AZ[\xe9\xff\x80");
+  EXPECT_EQ(upperCase(std::string("a\0b", 3)), std::string("A\0B", 3));
+  EXPECT_EQ(capitaliseFirst("1st"), "1st");
+  EXPECT_EQ(capitaliseFirst("zebra"), "Zebra");
+  EXPECT_EQ(capitaliseFirst("zebra zoo"), "Zebra zoo");
+  EXPECT_EQ(capitaliseFirst("\xe0x"), "\xe0x");
+  EXPECT_EQ(capitaliseFirst(""), "");
 }
 
 }  // namespace

@@ -1,0 +1,188 @@
+#include "store/phrase_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace jabberix {
+namespace {
+
+/// An Output that keeps what it is given.
+class Collected : public OutputSink {
+ public:
+  void write(const char* data, std::size_t size) override { bytes.append(data, size); }
+  std::string bytes;
+};
+
+struct StoreFixture {
+  explicit StoreFixture(std::uint32_t heap = NotionalHeap::kDefaultSize) : store(heap) {}
+  std::string written() {
+    out.flush();
+    return sink.bytes;
+  }
+  /// Stores phrases "p3", "p4", ... until the store holds count phrases.
+  void fillTo(std::uint16_t count) {
+    while (store.count() < count) {
+      std::string text = "p" + std::to_string(store.count() + 1);
+      store.storePhrase(text, out);
+      ASSERT_TRUE(text.empty()) << "refused at " << store.count();
+    }
+  }
+  Collected sink;
+  Output out{sink, false};
+  PhraseStore store;
+};
+
+TEST(PhraseStore, StoresTrimmedTextAndEmptiesIt) {
+  StoreFixture f;
+  std::string text = " \b Hello  world \b ";
+  f.store.storePhrase(text, f.out);
+  EXPECT_EQ(text, "");
+  ASSERT_EQ(f.store.count(), 1);
+  EXPECT_EQ(f.store.text(1), "Hello  world");
+  EXPECT_EQ(f.store.wordCount(1), 0);
+  EXPECT_EQ(f.store.heap().freeBytes(), NotionalHeap::kDefaultSize - 81);
+  EXPECT_EQ(f.written(), "");
+}
+
+TEST(PhraseStore, EmptyAndOneSpaceAreNotStoredButTwoSpacesAre) {
+  StoreFixture f;
+  for (std::string text : {std::string(), std::string(" ")}) {
+    std::string kept = text;
+    f.store.storePhrase(kept, f.out);
+    EXPECT_EQ(kept, text);
+  }
+  EXPECT_EQ(f.store.count(), 0);
+  EXPECT_EQ(f.store.heap().freeBytes(), NotionalHeap::kDefaultSize);
+
+  // The test is made before trimming: two spaces give an empty phrase, and
+  // so does a space and a backspace.
+  for (std::string text : {std::string("  "), std::string(" \b")}) f.store.storePhrase(text, f.out);
+  ASSERT_EQ(f.store.count(), 2);
+  EXPECT_EQ(f.store.text(1), "");
+  EXPECT_EQ(f.store.text(2), "");
+  EXPECT_EQ(f.written(), "");
+}
+
+TEST(PhraseStore, LongTextKeepsItsFirstEightyCharacters) {
+  StoreFixture f;
+  std::string body;
+  for (int i = 0; i < 100; ++i) body += static_cast<char>('a' + i % 26);
+  std::string text = "   " + body + "   ";
+  f.store.storePhrase(text, f.out);
+  ASSERT_EQ(f.store.count(), 1);
+  EXPECT_EQ(f.store.text(1), body.substr(0, 80));
+}
+
+TEST(PhraseStore, SixThousandThenLimitReached) {
+  StoreFixture f;
+  f.fillTo(5999);
+  std::string text = "the last one";
+  f.store.storePhrase(text, f.out);
+  EXPECT_EQ(f.store.count(), 6000);
+  EXPECT_EQ(f.store.text(6000), "the last one");
+  EXPECT_EQ(f.written(), "");
+
+  text = "one too many";
+  f.store.storePhrase(text, f.out);
+  EXPECT_EQ(f.store.count(), 6000);
+  EXPECT_EQ(text, "one too many");
+  EXPECT_FALSE(f.store.outOfMemory());
+  EXPECT_EQ(f.written(), "Limit reached: 6000\r\n");
+}
+
+TEST(PhraseStore, EightyOneFreeBytesAreTooFewEightyTwoAreEnough) {
+  {
+    StoreFixture f(81);
+    std::string text = "hello";
+    f.store.storePhrase(text, f.out);
+    EXPECT_EQ(f.store.count(), 0);
+    EXPECT_EQ(text, "hello");
+    EXPECT_TRUE(f.store.outOfMemory());
+    EXPECT_EQ(f.written(), "Out of memory. \r\n");
+    // The flag stays set; each refusal reports again.
+    f.store.storePhrase(text, f.out);
+    EXPECT_EQ(f.written(), "Out of memory. \r\nOut of memory. \r\n");
+  }
+  {
+    StoreFixture f(82);
+    std::string text = "hello";
+    f.store.storePhrase(text, f.out);
+    EXPECT_EQ(f.store.count(), 1);
+    EXPECT_FALSE(f.store.outOfMemory());
+    EXPECT_EQ(f.store.heap().freeBytes(), 1u);
+    EXPECT_EQ(f.written(), "");
+  }
+}
+
+TEST(PhraseStore, FullStoreWithShortHeapGivesOnlyTheLimitMessage) {
+  // Just room for the 6000th block: 1 byte is left once the store is full.
+  StoreFixture f(5999 * 81 + 82);
+  f.fillTo(6000);
+  EXPECT_EQ(f.store.heap().freeBytes(), 1u);
+  std::string text = "more";
+  f.store.storePhrase(text, f.out);
+  EXPECT_EQ(f.written(), "Limit reached: 6000\r\n");
+  EXPECT_FALSE(f.store.outOfMemory());
+}
+
+TEST(PhraseStore, DroppedSlotIsReusedWithItsBlock) {
+  StoreFixture f;
+  f.fillTo(3);
+  f.store.wordCount(3) = 7;  // as if the babble run had counted it
+  const std::uint32_t freeBefore = f.store.heap().freeBytes();
+  f.store.dropLastPhrase();
+  EXPECT_EQ(f.store.count(), 2);
+  EXPECT_EQ(f.store.heap().freeBytes(), freeBefore + 81);
+
+  std::string text = "newcomer";
+  f.store.storePhrase(text, f.out);
+  ASSERT_EQ(f.store.count(), 3);
+  EXPECT_EQ(f.store.text(3), "newcomer");
+  EXPECT_EQ(f.store.wordCount(3), 0);
+  EXPECT_EQ(f.store.heap().freeBytes(), freeBefore);
+
+  // The same through appendPhrase.
+  f.store.wordCount(3) = 9;
+  f.store.dropLastPhrase();
+  text = "again";
+  EXPECT_TRUE(f.store.appendPhrase(text));
+  EXPECT_EQ(f.store.text(3), "again");
+  EXPECT_EQ(f.store.wordCount(3), 0);
+}
+
+TEST(PhraseStore, AppendPhrase) {
+  StoreFixture f;
+  // No emptiness test: spaces only give an empty phrase; long text is cut.
+  std::string spaces = " ";
+  EXPECT_TRUE(f.store.appendPhrase(spaces));
+  EXPECT_EQ(spaces, "");
+  std::string longText = "  " + std::string(90, 'x');
+  EXPECT_TRUE(f.store.appendPhrase(longText));
+  ASSERT_EQ(f.store.count(), 2);
+  EXPECT_EQ(f.store.text(1), "");
+  EXPECT_EQ(f.store.text(2), std::string(80, 'x'));
+  EXPECT_EQ(f.written(), "");
+
+  f.fillTo(6000);
+  std::string text = "refused";
+  EXPECT_FALSE(f.store.appendPhrase(text));
+  EXPECT_EQ(text, "refused");
+  EXPECT_EQ(f.store.count(), 6000);
+  EXPECT_EQ(f.written(), "");
+}
+
+TEST(PhraseStore, AppendPhraseRefusesOnTheSameHeapTestQuietly) {
+  StoreFixture f(82);
+  std::string text = "one";
+  EXPECT_TRUE(f.store.appendPhrase(text));  // 82 free: enough
+  text = "two";
+  EXPECT_FALSE(f.store.appendPhrase(text));  // 1 free
+  EXPECT_EQ(text, "two");
+  EXPECT_EQ(f.store.count(), 1);
+  EXPECT_FALSE(f.store.outOfMemory());
+  EXPECT_EQ(f.written(), "");
+}
+
+}  // namespace
+}  // namespace jabberix
