@@ -66,7 +66,8 @@ Outcome runIn(const std::string& dir, std::vector<std::string> arguments, const 
   });
   Outcome outcome;
   char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) outcome.output.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    outcome.output.append(buffer, static_cast<std::size_t>(n));
   close(out[0]);
   feeder.join();
   int wstatus = 0;

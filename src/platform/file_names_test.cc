@@ -103,7 +103,8 @@ TEST(ResolveName, AsWrittenFirstThenFirstInBytewiseOrder) {
 class MatchingFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"b.txt", "A.TXT", "a.txt", "c.TXT", "notes.doc", ".hidden.txt", "back\\slash.txt"})
+    for (const char* name :
+         {"b.txt", "A.TXT", "a.txt", "c.TXT", "\xc3\xa9t\xc3\xa9.txt", "notes.doc", ".hidden.txt", "back\\slash.txt"})
       tmp.file(name, "text");
     tmp.dir("dir.txt");
     tmp.dir("Sub");
@@ -118,9 +119,11 @@ class MatchingFiles : public ::testing::Test {
 TEST_F(MatchingFiles, RegularFilesInBytewiseOrder) {
   InDirectory inside(tmp.path());
   // No directory, no link to one, no dangling link, no hidden file, and no
-  // name holding a '\'.
-  EXPECT_EQ(findMatchingFiles("*.TXT"), (Names{"A.TXT", "a.txt", "b.txt", "c.TXT", "link.txt"}));
-  EXPECT_EQ(findMatchingFiles("*"), (Names{"A.TXT", "a.txt", "b.txt", "c.TXT", "link.txt", "notes.doc"}));
+  // name holding a '\'. Bytes above 127 sort after every ASCII byte.
+  EXPECT_EQ(findMatchingFiles("*.TXT"),
+            (Names{"A.TXT", "a.txt", "b.txt", "c.TXT", "link.txt", "\xc3\xa9t\xc3\xa9.txt"}));
+  EXPECT_EQ(findMatchingFiles("*"),
+            (Names{"A.TXT", "a.txt", "b.txt", "c.TXT", "link.txt", "notes.doc", "\xc3\xa9t\xc3\xa9.txt"}));
   EXPECT_EQ(findMatchingFiles(".H*"), (Names{".hidden.txt"}));
   EXPECT_EQ(findMatchingFiles("?.TXT"), (Names{"A.TXT", "a.txt", "b.txt", "c.TXT"}));
   EXPECT_EQ(findMatchingFiles("*SLASH*"), Names{});
