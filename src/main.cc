@@ -29,6 +29,7 @@ int printInfo(const std::string& text) {
 int main(int argc, char** argv) {
   // A reader that goes away ends the program quietly, as in any pipeline.
   signal(SIGPIPE, SIG_DFL);
+  jabberix::reserveStandardDescriptors();
 
   jabberix::CommandLine line = jabberix::parseCommandLine(argc, argv);
   if (!line.error.empty()) {

@@ -74,12 +74,16 @@ int runProgram(Platform& platform, const std::vector<std::string>& arguments, st
       // Standard output failed: the report goes to standard error.
       platform.writeError(ioFailureReport(failure) + "\n");
     } else {
+      const std::string report = ioFailureReport(failure);
       try {
-        out.write(ioFailureReport(failure));
+        out.write(report);
         out.lineEnd();
         out.flush();
       } catch (const IoFailure&) {
+        // Standard output failed too while the report was on its way: the
+        // report still has to reach the user.
         out.discard();
+        platform.writeError(report + "\n");
       } catch (const OutputClosed&) {
         out.discard();
       }

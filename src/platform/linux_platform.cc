@@ -14,6 +14,17 @@
 
 namespace jabberix {
 
+void reserveStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int opened = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+
 LinuxPlatform::LinuxPlatform(std::optional<std::uint32_t> seed)
     : output_(sink_, isatty(STDOUT_FILENO) == 1),
       input_(std::make_unique<FdSource>(STDIN_FILENO, std::string(), false)),

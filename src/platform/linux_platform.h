@@ -12,6 +12,13 @@
 
 namespace jabberix {
 
+/// Opens /dev/null on whichever of descriptors 0, 1 and 2 the program was
+/// started without, so that no file it opens later takes their place (a
+/// script opened as descriptor 0 would otherwise be read as standard input).
+/// Each is opened the wrong way round (0 for writing, 1 and 2 for reading),
+/// so it fails to read or write just as a closed descriptor does.
+void reserveStandardDescriptors();
+
 class LinuxPlatform : public Platform {
  public:
   /// seed: a reproducible run with the virtual clock started at it.

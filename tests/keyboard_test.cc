@@ -1,0 +1,257 @@
+// The keyboard of the built program at its pauses, on a pseudo-terminal:
+// one key without echo, the terminal put back after the key and on every
+// way out of the wait, the quit keys, cursor and function keys, the
+// controlling terminal once standard input is used up, and no terminal at
+// all. Each run is reproducible (--seed) and is compared byte for byte with
+// the same run made in-process with the same keys.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+#include "driver/program.h"
+#include "platform/scripted_platform.h"
+
+namespace jabberix {
+namespace {
+
+using testing::ChildProcess;
+using testing::countOf;
+using testing::kPausePromptText;
+using testing::PseudoTerminal;
+
+constexpr std::uint32_t kSeed = 4242;
+
+std::vector<std::string> withSeed(std::vector<std::string> options) {
+  options.insert(options.begin(), "--seed=" + std::to_string(kSeed));
+  return options;
+}
+
+/// The output of the same run in-process, with the keys given in order at
+/// the pauses (Space once they run out) after standard input's own bytes.
+std::string inProcess(const std::vector<std::string>& options, std::deque<std::uint8_t> keys,
+                      std::string standardInput = "") {
+  ScriptedPlatform platform(kSeed, std::move(standardInput));
+  platform.keys = std::move(keys);
+  EXPECT_EQ(runProgram(platform, options), 0);
+  return platform.written();
+}
+
+/// The program with the terminal as its controlling terminal, standard
+/// input and standard output.
+ChildProcess startOnTerminal(const PseudoTerminal& pty, const std::vector<std::string>& options,
+                             const std::function<void()>& more = {}) {
+  return ChildProcess(withSeed(options), [&] {
+    pty.becomeControllingTerminal();
+    pty.attach(true, true);
+    pty.closeInChild();
+    if (more) more();
+  });
+}
+
+/// Waits for the n-th pause prompt and then for the terminal to be in its
+/// one-key mode, so that a key typed now is read by the program, not
+/// echoed by the terminal.
+bool reachPause(ChildProcess& child, int fd, const PseudoTerminal& pty, std::size_t n) {
+  return child.collectUntilSeen(fd, kPausePromptText, n) && child.collectUntil([&] { return pty.inKeyMode(); });
+}
+
+/// Types the keys at the pauses from the first-th on, one at each, and a
+/// Space at every further pause that the expected output holds (a quit
+/// ends the run after the sentence under way, which can pause once more).
+void answerPauses(ChildProcess& child, int fd, const PseudoTerminal& pty, const std::vector<std::string>& typed,
+                  const std::string& expected, std::size_t first = 1) {
+  const std::size_t pauses = countOf(expected, kPausePromptText);
+  for (std::size_t n = first; n <= pauses; ++n) {
+    ASSERT_TRUE(reachPause(child, fd, pty, n)) << "pause " << n;
+    pty.type(n - first < typed.size() ? typed[n - first] : " ");
+  }
+}
+
+TEST(Keyboard, KeysAtPausesAreReadWithoutEchoAndTheTerminalIsPutBack) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> typed;  // what is typed at each pause
+    std::deque<std::uint8_t> keys;   // the keys the program takes from it
+  };
+  const Case cases[] = {
+      {"q quits", {"q"}, {'q'}},
+      {"Q quits", {"Q"}, {'Q'}},
+      {"Esc quits", {"\x1b"}, {27}},
+      {"Space goes on", {" ", "q"}, {' ', 'q'}},
+      {"a cursor key is no Esc", {"\x1b[A", " ", "\x1b"}, {0, ' ', 27}},
+      {"a function key is no Esc", {"\x1b[15~", "x", "Q"}, {0, 'x', 'Q'}},
+  };
+  const std::vector<std::string> options = {"/MY40", "/PR2"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PseudoTerminal pty;
+    const std::string expected = inProcess(options, c.keys);
+    ChildProcess child = startOnTerminal(pty, options);
+    child.watch(pty.master());
+    answerPauses(child, pty.master(), pty, c.typed, expected);
+    EXPECT_TRUE(child.exitedWith(0)) << child.describeStatus();
+    EXPECT_TRUE(pty.asBefore());
+    // Neither the keys nor any part of a key sequence appear: each prompt is
+    // followed straight by its erasure.
+    EXPECT_EQ(child.text(pty.master()), expected);
+    EXPECT_EQ(child.err(), "");
+  }
+}
+
+TEST(Keyboard, ASignalThatEndsTheWaitPutsTheTerminalBack) {
+  struct Case {
+    const char* what;
+    int sig;
+    bool typed;  // Ctrl-C typed on the terminal, else sent with kill
+  };
+  const Case cases[] = {
+      {"Ctrl-C", SIGINT, true},
+      {"hang-up", SIGHUP, false},
+      {"termination", SIGTERM, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PseudoTerminal pty;
+    ChildProcess child = startOnTerminal(pty, {"/MY40", "/PR2"});
+    child.watch(pty.master());
+    ASSERT_TRUE(reachPause(child, pty.master(), pty, 1));
+    if (c.typed) {
+      pty.type("\x03");
+    } else {
+      kill(child.pid(), c.sig);
+    }
+    EXPECT_TRUE(child.killedBy(c.sig)) << child.describeStatus();
+    EXPECT_TRUE(pty.asBefore());
+  }
+}
+
+TEST(Keyboard, ASignalIgnoredAtStartStaysIgnoredDuringTheWait) {
+  // As under nohup, or for a background command of a script.
+  PseudoTerminal pty;
+  const std::vector<std::string> options = {"/MY40", "/PR2"};
+  const std::string expected = inProcess(options, {'q'});
+  ChildProcess child = startOnTerminal(pty, options, [] {
+    signal(SIGHUP, SIG_IGN);
+    signal(SIGINT, SIG_IGN);
+  });
+  child.watch(pty.master());
+  ASSERT_TRUE(reachPause(child, pty.master(), pty, 1));
+  kill(child.pid(), SIGHUP);
+  pty.type("\x03");  // the terminal makes it a SIGINT, never a key
+  pty.type("q");
+  answerPauses(child, pty.master(), pty, {}, expected, 2);
+  EXPECT_TRUE(child.exitedWith(0)) << child.describeStatus();
+  EXPECT_TRUE(pty.asBefore());
+  EXPECT_EQ(child.text(pty.master()), expected);
+}
+
+TEST(Keyboard, StoppedWithCtrlZTheTerminalIsPutBackAndTheKeyModeReturnsOnContinue) {
+  // A small job-control shell: it runs the program as a job in the
+  // foreground of the terminal, takes the terminal back and restores its
+  // settings when the job stops, reports the stop, and on the test's word
+  // gives the terminal back to the job and continues it.
+  PseudoTerminal pty;
+  int report[2], command[2];
+  ASSERT_EQ(pipe(report), 0);
+  ASSERT_EQ(pipe(command), 0);
+  const std::vector<std::string> options = {"/MY40", "/PR2"};
+  ChildProcess shell(withSeed(options), [&] {
+    pty.becomeControllingTerminal();
+    struct termios shellSettings;
+    tcgetattr(pty.slave(), &shellSettings);
+    pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      sigset_t ttou;
+      sigemptyset(&ttou);
+      sigaddset(&ttou, SIGTTOU);
+      sigprocmask(SIG_BLOCK, &ttou, nullptr);
+      tcsetpgrp(pty.slave(), getpid());
+      sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
+      pty.attach(true, true);
+      pty.closeInChild();
+      for (int fd : {report[0], report[1], command[0], command[1]}) close(fd);
+      return;  // the job goes on to run the program
+    }
+    setpgid(job, job);
+    signal(SIGTTOU, SIG_IGN);
+    for (;;) {
+      int st;
+      if (waitpid(job, &st, WUNTRACED) < 0) _exit(120);
+      if (WIFSTOPPED(st)) {
+        tcsetpgrp(pty.slave(), getpgrp());
+        tcsetattr(pty.slave(), TCSANOW, &shellSettings);
+        char c = 'S';
+        if (write(report[1], &c, 1) != 1 || read(command[0], &c, 1) != 1) _exit(121);
+        tcsetpgrp(pty.slave(), job);
+        kill(-job, SIGCONT);
+        continue;
+      }
+      _exit(WIFEXITED(st) ? WEXITSTATUS(st) : 100 + WTERMSIG(st));
+    }
+  });
+  close(report[1]);
+  close(command[0]);
+  shell.watch(pty.master());
+  shell.watch(report[0]);
+
+  ASSERT_TRUE(reachPause(shell, pty.master(), pty, 1));
+  pty.type("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(shell.collectUntilSeen(report[0], "S"));
+  EXPECT_TRUE(pty.asBefore()) << "the terminal was left in the one-key mode while stopped";
+  ASSERT_EQ(write(command[1], "c", 1), 1);
+  ASSERT_TRUE(shell.collectUntil([&] { return pty.inKeyMode(); }));
+  pty.type("q");
+  const std::string expected = inProcess(options, {'q'});
+  answerPauses(shell, pty.master(), pty, {}, expected, 2);
+  EXPECT_TRUE(shell.exitedWith(0)) << shell.describeStatus();
+  EXPECT_TRUE(pty.asBefore());
+  EXPECT_EQ(shell.text(pty.master()), expected);
+  close(report[0]);
+  close(command[1]);
+}
+
+TEST(Keyboard, OnceStandardInputIsUsedUpTheKeyComesFromTheControllingTerminal) {
+  // Standard input gives the first key and then ends at its byte 26; the
+  // output goes to a pipe, so the prompt is seen only if collected output
+  // is written before the wait.
+  PseudoTerminal pty;
+  const std::string input = std::string("x\x1a") + "yz";
+  testing::TempDir dir;
+  const std::string inputFile = dir.write("keys", input).string();
+  const std::vector<std::string> options = {"/MY40", "/PR2"};
+  ChildProcess child(withSeed(options), [&] {
+    pty.becomeControllingTerminal();
+    int fd = open(inputFile.c_str(), O_RDONLY);
+    dup2(fd, 0);
+    close(fd);
+    pty.closeInChild();
+  });
+  const std::string expected = inProcess(options, {'q'}, input);
+  answerPauses(child, child.stdoutFd(), pty, {"q"}, expected, 2);
+  EXPECT_TRUE(child.exitedWith(0)) << child.describeStatus();
+  EXPECT_TRUE(pty.asBefore());
+  EXPECT_EQ(child.out(), expected);
+}
+
+TEST(Keyboard, WithoutAnyTerminalEveryPauseGoesOnAtOnce) {
+  // A new session with no controlling terminal, standard input empty:
+  // pauses after every line, paragraph breaks before every sentence.
+  const std::vector<std::string> options = {"/MY12", "/PR1", "/P0"};
+  ChildProcess child(withSeed(options), [] { setsid(); });
+  EXPECT_TRUE(child.exitedWith(0)) << child.describeStatus();
+  const std::string expected = inProcess(options, {});
+  EXPECT_EQ(child.out(), expected);
+  EXPECT_GE(countOf(expected, kPausePromptText), 12u);
+  EXPECT_EQ(child.err(), "");
+}
+
+}  // namespace
+}  // namespace jabberix
