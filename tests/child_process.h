@@ -76,10 +76,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-/// The program started with the given arguments. Standard input is
-/// /dev/null and standard output and error are pipes unless the set-up,
-/// which runs in the child just before the program is started, arranges
-/// otherwise.
+/// The program started with the given arguments, in a new session with no
+/// controlling terminal. Standard input is /dev/null and standard output
+/// and error are pipes unless the set-up, which runs in the child just
+/// before the program is started, arranges otherwise.
 class ChildProcess {
  public:
   using SetUp = std::function<void()>;
@@ -100,6 +100,10 @@ class ChildProcess {
       dup2(err[1], 2);
       for (int fd : {null, out[0], out[1], err[0], err[1]})
         if (fd > 2) close(fd);
+      // A session of its own, without a controlling terminal unless the
+      // set-up gives it one: a pause never waits on the terminal the tests
+      // were started from.
+      setsid();
       if (setUp) setUp();
       std::vector<char*> raw;
       for (std::string& a : argv) raw.push_back(a.data());
@@ -252,11 +256,9 @@ class PseudoTerminal {
   int master() const { return master_; }
   int slave() const { return slave_; }
 
-  /// In the child: a new session whose controlling terminal this is.
-  void becomeControllingTerminal() const {
-    setsid();
-    ioctl(slave_, TIOCSCTTY, 0);
-  }
+  /// In the child (already the leader of a session of its own): this
+  /// becomes its controlling terminal.
+  void becomeControllingTerminal() const { ioctl(slave_, TIOCSCTTY, 0); }
   /// In the child: fds 0, 1 (and 2 when asked) on the terminal.
   void attach(bool input, bool output) const {
     if (input) dup2(slave_, 0);

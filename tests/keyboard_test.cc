@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -154,9 +155,10 @@ TEST(Keyboard, ASignalIgnoredAtStartStaysIgnoredDuringTheWait) {
 
 TEST(Keyboard, StoppedWithCtrlZTheTerminalIsPutBackAndTheKeyModeReturnsOnContinue) {
   // A small job-control shell: it runs the program as a job in the
-  // foreground of the terminal, takes the terminal back and restores its
-  // settings when the job stops, reports the stop, and on the test's word
-  // gives the terminal back to the job and continues it.
+  // foreground of the terminal; when the job stops it reports the terminal
+  // settings it finds, takes the terminal back and restores its own
+  // settings; on the test's word it gives the terminal back to the job and
+  // continues it.
   PseudoTerminal pty;
   int report[2], command[2];
   ASSERT_EQ(pipe(report), 0);
@@ -186,10 +188,14 @@ TEST(Keyboard, StoppedWithCtrlZTheTerminalIsPutBackAndTheKeyModeReturnsOnContinu
       int st;
       if (waitpid(job, &st, WUNTRACED) < 0) _exit(120);
       if (WIFSTOPPED(st)) {
+        struct termios found;
+        tcgetattr(pty.slave(), &found);
+        const char* state = (found.c_lflag & (ECHO | ICANON)) == (ECHO | ICANON) ? "stopped, put back\n"
+                                                                                  : "stopped, one-key mode\n";
         tcsetpgrp(pty.slave(), getpgrp());
         tcsetattr(pty.slave(), TCSANOW, &shellSettings);
-        char c = 'S';
-        if (write(report[1], &c, 1) != 1 || read(command[0], &c, 1) != 1) _exit(121);
+        char c;
+        if (write(report[1], state, strlen(state)) <= 0 || read(command[0], &c, 1) != 1) _exit(121);
         tcsetpgrp(pty.slave(), job);
         kill(-job, SIGCONT);
         continue;
@@ -204,8 +210,8 @@ TEST(Keyboard, StoppedWithCtrlZTheTerminalIsPutBackAndTheKeyModeReturnsOnContinu
 
   ASSERT_TRUE(reachPause(shell, pty.master(), pty, 1));
   pty.type("\x1a");  // Ctrl-Z
-  ASSERT_TRUE(shell.collectUntilSeen(report[0], "S"));
-  EXPECT_TRUE(pty.asBefore()) << "the terminal was left in the one-key mode while stopped";
+  ASSERT_TRUE(shell.collectUntilSeen(report[0], "\n"));
+  EXPECT_EQ(shell.text(report[0]), "stopped, put back\n");
   ASSERT_EQ(write(command[1], "c", 1), 1);
   ASSERT_TRUE(shell.collectUntil([&] { return pty.inKeyMode(); }));
   pty.type("q");
@@ -242,10 +248,10 @@ TEST(Keyboard, OnceStandardInputIsUsedUpTheKeyComesFromTheControllingTerminal) {
 }
 
 TEST(Keyboard, WithoutAnyTerminalEveryPauseGoesOnAtOnce) {
-  // A new session with no controlling terminal, standard input empty:
+  // No controlling terminal, standard input empty:
   // pauses after every line, paragraph breaks before every sentence.
   const std::vector<std::string> options = {"/MY12", "/PR1", "/P0"};
-  ChildProcess child(withSeed(options), [] { setsid(); });
+  ChildProcess child(withSeed(options));
   EXPECT_TRUE(child.exitedWith(0)) << child.describeStatus();
   const std::string expected = inProcess(options, {});
   EXPECT_EQ(child.out(), expected);

@@ -1,0 +1,292 @@
+// How the built program fails, and that bad input never makes it crash or
+// hang: failed output, a reader that goes away, failed reads of sources,
+// scripts and standard input, a source that cannot be opened, and runs on
+// hostile files and extreme settings. Every run ends with its documented
+// exit status; where a run can be made in-process too, its bytes are
+// compared with that run.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+#include "driver/program.h"
+#include "platform/scripted_platform.h"
+
+namespace jabberix {
+namespace {
+
+using testing::ChildProcess;
+using testing::countOf;
+using testing::TempDir;
+
+constexpr std::uint32_t kSeed = 977;
+const std::string kBannerLine = std::string(kBanner) + "\r\n";
+
+std::vector<std::string> withSeed(std::vector<std::string> options) {
+  options.insert(options.begin(), "--seed=" + std::to_string(kSeed));
+  return options;
+}
+
+/// Puts a file (or a directory) on a descriptor of the child.
+void redirect(int target, const std::string& path, int flags) {
+  int fd = open(path.c_str(), flags);
+  dup2(fd, target);
+  if (fd != target) close(fd);
+}
+
+/// The same run in-process, in the working directory dir.
+std::string inProcess(const std::filesystem::path& dir, const std::vector<std::string>& options,
+                      const std::string& standardInput) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  ScriptedPlatform platform(kSeed, standardInput);
+  EXPECT_EQ(runProgram(platform, options), 0);
+  std::filesystem::current_path(before);
+  return platform.written();
+}
+
+TEST(Failures, FailedStandardOutputIsReportedOnStandardErrorWithStatus2) {
+  TempDir dir;
+  const std::string directory = dir.path().string();
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::function<void()> setUp;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"a full device", {"/MY1000"}, [] { redirect(1, "/dev/full", O_WRONLY); },
+       "I/O error: write standard output: No space left on device\n"},
+      {"a closed standard output", {"/MY1000"}, [] { close(1); },
+       "I/O error: write standard output: Bad file descriptor\n"},
+      // The read fails first; its report cannot be written on standard
+      // output either, so it goes to standard error.
+      {"a failed read reported on a full device",
+       {"/INPUT"},
+       [&] {
+         redirect(0, directory, O_RDONLY);
+         redirect(1, "/dev/full", O_WRONLY);
+       },
+       "I/O error: read standard input: Is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildProcess child(withSeed(c.options), c.setUp);
+    EXPECT_TRUE(child.exitedWith(2)) << child.describeStatus();
+    EXPECT_EQ(child.err(), c.report);
+  }
+}
+
+TEST(Failures, AReaderThatGoesAwayEndsTheRunQuietly) {
+  // The program keeps the default action of SIGPIPE, so a shell sees it
+  // ended by the signal (status 141) as it sees other tools in a pipeline.
+  // Where the signal cannot end it (blocked by whoever started it), the
+  // broken pipe still ends the run at once, with exit status 141.
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    bool bySignal;
+  };
+  const Case cases[] = {
+      {"SIGPIPE at its default", [] {}, true},
+      {"SIGPIPE ignored by the parent", [] { signal(SIGPIPE, SIG_IGN); }, true},
+      {"SIGPIPE blocked by the parent",
+       [] {
+         sigset_t pipeSignal;
+         sigemptyset(&pipeSignal);
+         sigaddset(&pipeSignal, SIGPIPE);
+         sigprocmask(SIG_BLOCK, &pipeSignal, nullptr);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildProcess child(withSeed({"/MY100000"}), c.setUp);
+    ASSERT_TRUE(child.collectUntilSeen(child.stdoutFd(), "\n"));
+    child.closeStdout();
+    if (c.bySignal) {
+      EXPECT_TRUE(child.killedBy(SIGPIPE)) << child.describeStatus();
+    } else {
+      EXPECT_TRUE(child.exitedWith(kBrokenPipeStatus)) << child.describeStatus();
+    }
+    EXPECT_EQ(child.err(), "");
+  }
+}
+
+/// True when reading this process's own memory file at offset 0 fails with
+/// EIO: a regular file that opens but cannot be read.
+bool ownMemoryFileFailsToRead() {
+  int fd = open("/proc/self/mem", O_RDONLY);
+  if (fd < 0) return false;
+  char c;
+  bool eio = read(fd, &c, 1) < 0 && errno == EIO;
+  close(fd);
+  return eio;
+}
+
+TEST(Failures, AFailedReadIsReportedOnStandardOutputWithStatus2) {
+  TempDir dir;
+  dir.write("input.scr", "/INPUT\r\n/TEST\r\n");
+  const std::string directory = dir.path().string();
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::function<void()> setUp;
+    std::string expected;  // everything after the banner
+    bool needsMemoryFile;
+  };
+  const std::string stdinIsDirectory = "I/O error: read standard input: Is a directory\r\n";
+  const Case cases[] = {
+      {"/INPUT from a directory", {"/INPUT"}, [&] { redirect(0, directory, O_RDONLY); }, stdinIsDirectory, false},
+      {"a script from a directory on standard input", {"/SC"}, [&] { redirect(0, directory, O_RDONLY); },
+       stdinIsDirectory, false},
+      {"a key from a directory on standard input",
+       {"/PR1", "/MY3"},
+       [&] { redirect(0, directory, O_RDONLY); },
+       "", false},
+      // With standard input closed, a script that reads standard input must
+      // meet the closed descriptor, not its own file.
+      {"/INPUT in a script with standard input closed",
+       {"/SCinput.scr"},
+       [&] {
+         close(0);
+         chdir(directory.c_str());
+       },
+       "I/O error: read standard input: Bad file descriptor\r\n", false},
+      {"a source file that fails to read", {"/F/proc/self/mem"}, {},
+       "Parsing: /PROC/SELF/MEM\r\nI/O error: read /PROC/SELF/mem: Input/output error\r\n", true},
+      {"a script that fails to read", {"/SC/proc/self/mem"}, {},
+       "I/O error: read /PROC/SELF/MEM: Input/output error\r\n", true},
+  };
+  const bool memoryFile = ownMemoryFileFailsToRead();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsMemoryFile && !memoryFile) continue;
+    ChildProcess child(withSeed(c.options), c.setUp);
+    EXPECT_TRUE(child.exitedWith(2)) << child.describeStatus();
+    const std::string& out = child.out();
+    if (c.expected.empty()) {
+      // The run got as far as its first pause.
+      EXPECT_NE(out.find("[Pause- Space=Continue, Q=Quit]" + stdinIsDirectory), std::string::npos) << out;
+    } else {
+      EXPECT_EQ(out, kBannerLine + c.expected);
+    }
+    EXPECT_EQ(countOf(out, "I/O error: "), 1u);
+    EXPECT_EQ(child.err(), "");
+  }
+}
+
+TEST(Failures, AMatchedSourceThatCannotBeOpenedEndsWithFileNotFoundAndStatus1) {
+  // The directory search reports the file; opening it for reading fails.
+  // Without privileges a file of mode 000 does; root reads such a file, but
+  // not a write-only kernel setting.
+  TempDir dir;
+  std::string pattern, shown;
+  if (geteuid() != 0) {
+    std::filesystem::path locked = dir.write("locked.txt", "words\r\n");
+    chmod(locked.c_str(), 0);
+    pattern = "/Flocked.txt";
+    shown = "locked.txt";
+  } else {
+    for (const char* name : {"compact_memory", "drop_caches"}) {
+      std::string path = std::string("/proc/sys/vm/") + name;
+      struct stat st;
+      if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      int fd = open(path.c_str(), O_RDONLY);
+      if (fd >= 0) {
+        close(fd);
+        continue;
+      }
+      pattern = "/F" + path;
+      shown = std::string("/PROC/SYS/VM/") + name;
+      break;
+    }
+  }
+  if (pattern.empty()) GTEST_SKIP() << "no readable-looking file that fails to open";
+  const std::string directory = dir.path().string();
+  ChildProcess child(withSeed({pattern, "/TEST"}), [&] { chdir(directory.c_str()); });
+  EXPECT_TRUE(child.exitedWith(1)) << child.describeStatus();
+  std::string upper = pattern.substr(2);
+  for (char& ch : upper)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+  EXPECT_EQ(child.out(), kBannerLine + "Parsing: " + upper + "\r\nFile not found: \"" + shown + "\"\r\n");
+  EXPECT_EQ(child.err(), "");
+}
+
+TEST(Failures, HostileInputAndExtremeSettingsEndNormally) {
+  TempDir dir;
+  std::string everyByte;
+  for (int i = 0; i < 4096; ++i)
+    for (int b = 0; b < 256; ++b) everyByte.push_back(static_cast<char>(b));
+  dir.write("binary.dat", everyByte);
+  dir.write("nul.txt", std::string("abc\0def ghi.\r\n", 14));
+  dir.write("long.txt", std::string(10000, 'x') + "\r\ntail.\r\n");
+  const std::string oneWord(1 << 20, 'w');
+  dir.write("word.txt", oneWord);
+  std::filesystem::create_directory(dir.path() / "sub");
+  dir.write("self.scr", "/SCSELF.SCR\r\n");
+  const std::string listed80w = "3: (0) " + std::string(80, 'w') + "\r\n";
+
+  struct Case {
+    std::vector<std::string> options;
+    std::string standardInput;
+    std::vector<std::string> contains;  // besides matching the in-process run
+  };
+  const Case cases[] = {
+      {{"/Fbinary.dat"}, "", {"Phrases:     "}},
+      {{"/Fnul.txt", "/TEST"}, "", {std::string("3: (0) abc\0def ghi.\r\n", 21)}},
+      {{"/Flong.txt", "/TEST"}, "", {"3: (0) " + std::string(80, 'x') + "\r\n4: (0) tail.\r\n"}},
+      {{"/Fword.txt", "/TEST"}, "", {listed80w}},
+      {{"/INPUT", "/TEST"}, oneWord + "\r\n.\r\n", {listed80w}},
+      {{"/Fsub"}, "", {"Parsing: SUB\r\n\r\nJabberix:    162 bytes used."}},
+      {{"/SCself.scr"}, "", {"\r\nToo many nested scripts: \"SELF.SCR\"\r\n\r\n"}},
+      {{"/SC" + std::string(252, 'a')}, "", {"File not found: \"" + std::string(252, 'A') + "\"\r\n"}},
+      {{"/SC" + std::string(300, 'a')}, "", {"File not found: \"" + std::string(252, 'A') + "\"\r\n"}},
+      {{"/MY-32768"}, "", {"Lines to go: -32768\r\n\r\n\r\n"}},
+      {{"/MY65535"}, "", {"Lines to go: 65535\r\n"}},
+      {{"/MY$FFFF"}, "", {"Lines to go: 65535\r\n"}},
+      {{"/MY2147483648"}, "", {"Lines to go: 0\r\n"}},
+      {{"/MY2147483647", "/PR1"}, "q", {"Lines to go: 2147483647\r\n"}},
+      {{"/MY2147483647", "/MX65535", "/P0", "/PR1"}, "\x1b", {"Lines to go: 2147483647\r\n"}},
+      {{"/MX0", "/MY50"}, "", {}},
+      {{"/MX1", "/MY50"}, "", {}},
+      {{"/MX65535", "/MY50"}, "", {}},
+      {{"/MX-32768", "/MY50"}, "", {}},
+      {{"/P0", "/MY50"}, "", {}},
+      {{"/P65535", "/MY50"}, "", {}},
+      {{"/SP-32768"}, "", {}},
+      {{"/SP32767"}, "", {}},
+      {{"/S-1"}, "", {}},
+      {{"/S32767"}, "", {}},
+      {{"/PR65535"}, "", {}},
+      {{"/PR-1", "/MY70000"}, "", {}},
+  };
+  const std::string directory = dir.path().string();
+  const std::string inputFile = (dir.path() / "stdin").string();
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& o : c.options) shown += (o.size() > 40 ? o.substr(0, 40) + "..." : o) + " ";
+    SCOPED_TRACE(shown);
+    dir.write("stdin", c.standardInput);
+    ChildProcess child(withSeed(c.options), [&] {
+      chdir(directory.c_str());
+      redirect(0, inputFile, O_RDONLY);
+    });
+    EXPECT_TRUE(child.exitedWith(0)) << child.describeStatus();
+    EXPECT_EQ(child.err(), "");
+    const std::string& out = child.out();
+    EXPECT_TRUE(out == inProcess(dir.path(), c.options, c.standardInput)) << "the binary and the in-process run differ";
+    for (const std::string& part : c.contains) EXPECT_NE(out.find(part), std::string::npos) << part;
+  }
+}
+
+}  // namespace
+}  // namespace jabberix
