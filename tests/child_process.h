@@ -100,6 +100,12 @@ class ChildProcess {
       dup2(err[1], 2);
       for (int fd : {null, out[0], out[1], err[0], err[1]})
         if (fd > 2) close(fd);
+      // Every signal at its default and none blocked, whatever the tests
+      // were started with (a background job of a script ignores SIGINT).
+      for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
       // A session of its own, without a controlling terminal unless the
       // set-up gives it one: a pause never waits on the terminal the tests
       // were started from.

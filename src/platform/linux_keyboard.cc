@@ -21,11 +21,10 @@ volatile sig_atomic_t gRawFd = -1;
 struct termios gSaved;
 struct termios gRaw;
 
-// Signals that end the program: the terminal is put back, then the signal
-// takes its default course, so the parent sees the program ended by it.
-constexpr int kEndingSignals[] = {SIGINT, SIGHUP, SIGTERM, SIGQUIT};
-// Every signal handled during the wait: the ending ones, and the stop from
-// the keyboard (Ctrl-Z) with the continue that follows it.
+// Every signal handled during the wait: those that end the program (the
+// terminal is put back, then the signal takes its default course, so the
+// parent sees the program ended by it), and the stop from the keyboard
+// (Ctrl-Z) with the continue that follows it.
 constexpr int kHandledSignals[] = {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGTSTP, SIGCONT};
 
 sigset_t handledSet() {
