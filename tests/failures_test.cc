@@ -10,21 +10,22 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
 #include "driver/program.h"
 #include "platform/scripted_platform.h"
 
 namespace jabberix {
 namespace {
 
-using testing::ChildProcess;
-using testing::countOf;
+using child_run::ChildProcess;
+using child_run::countOf;
+using testing::InDirectory;
 using testing::TempDir;
 
 constexpr std::uint32_t kSeed = 977;
@@ -43,19 +44,17 @@ void redirect(int target, const std::string& path, int flags) {
 }
 
 /// The same run in-process, in the working directory dir.
-std::string inProcess(const std::filesystem::path& dir, const std::vector<std::string>& options,
+std::string inProcess(const std::string& dir, const std::vector<std::string>& options,
                       const std::string& standardInput) {
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
+  InDirectory inside(dir);
   ScriptedPlatform platform(kSeed, standardInput);
   EXPECT_EQ(runProgram(platform, options), 0);
-  std::filesystem::current_path(before);
   return platform.written();
 }
 
 TEST(Failures, FailedStandardOutputIsReportedOnStandardErrorWithStatus2) {
   TempDir dir;
-  const std::string directory = dir.path().string();
+  const std::string directory = dir.path();
   struct Case {
     const char* what;
     std::vector<std::string> options;
@@ -134,8 +133,8 @@ bool ownMemoryFileFailsToRead() {
 
 TEST(Failures, AFailedReadIsReportedOnStandardOutputWithStatus2) {
   TempDir dir;
-  dir.write("input.scr", "/INPUT\r\n/TEST\r\n");
-  const std::string directory = dir.path().string();
+  dir.file("input.scr", "/INPUT\r\n/TEST\r\n");
+  const std::string directory = dir.path();
   struct Case {
     const char* what;
     std::vector<std::string> options;
@@ -191,7 +190,7 @@ TEST(Failures, AMatchedSourceThatCannotBeOpenedEndsWithFileNotFoundAndStatus1) {
   TempDir dir;
   std::string pattern, shown;
   if (geteuid() != 0) {
-    std::filesystem::path locked = dir.write("locked.txt", "words\r\n");
+    const std::string locked = dir.file("locked.txt", "words\r\n");
     chmod(locked.c_str(), 0);
     pattern = "/Flocked.txt";
     shown = "locked.txt";
@@ -211,7 +210,7 @@ TEST(Failures, AMatchedSourceThatCannotBeOpenedEndsWithFileNotFoundAndStatus1) {
     }
   }
   if (pattern.empty()) GTEST_SKIP() << "no readable-looking file that fails to open";
-  const std::string directory = dir.path().string();
+  const std::string directory = dir.path();
   ChildProcess child(withSeed({pattern, "/TEST"}), [&] { chdir(directory.c_str()); });
   EXPECT_TRUE(child.exitedWith(1)) << child.describeStatus();
   std::string upper = pattern.substr(2);
@@ -226,13 +225,13 @@ TEST(Failures, HostileInputAndExtremeSettingsEndNormally) {
   std::string everyByte;
   for (int i = 0; i < 4096; ++i)
     for (int b = 0; b < 256; ++b) everyByte.push_back(static_cast<char>(b));
-  dir.write("binary.dat", everyByte);
-  dir.write("nul.txt", std::string("abc\0def ghi.\r\n", 14));
-  dir.write("long.txt", std::string(10000, 'x') + "\r\ntail.\r\n");
+  dir.file("binary.dat", everyByte);
+  dir.file("nul.txt", std::string("abc\0def ghi.\r\n", 14));
+  dir.file("long.txt", std::string(10000, 'x') + "\r\ntail.\r\n");
   const std::string oneWord(1 << 20, 'w');
-  dir.write("word.txt", oneWord);
-  std::filesystem::create_directory(dir.path() / "sub");
-  dir.write("self.scr", "/SCSELF.SCR\r\n");
+  dir.file("word.txt", oneWord);
+  dir.dir("sub");
+  dir.file("self.scr", "/SCSELF.SCR\r\n");
   const std::string listed80w = "3: (0) " + std::string(80, 'w') + "\r\n";
 
   struct Case {
@@ -269,13 +268,13 @@ TEST(Failures, HostileInputAndExtremeSettingsEndNormally) {
       {{"/PR65535"}, "", {}},
       {{"/PR-1", "/MY70000"}, "", {}},
   };
-  const std::string directory = dir.path().string();
-  const std::string inputFile = (dir.path() / "stdin").string();
+  const std::string directory = dir.path();
+  const std::string inputFile = dir.path() + "/stdin";
   for (const Case& c : cases) {
     std::string shown;
     for (const std::string& o : c.options) shown += (o.size() > 40 ? o.substr(0, 40) + "..." : o) + " ";
     SCOPED_TRACE(shown);
-    dir.write("stdin", c.standardInput);
+    dir.file("stdin", c.standardInput);
     ChildProcess child(withSeed(c.options), [&] {
       chdir(directory.c_str());
       redirect(0, inputFile, O_RDONLY);

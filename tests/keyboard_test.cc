@@ -15,17 +15,18 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
 #include "driver/program.h"
 #include "platform/scripted_platform.h"
 
 namespace jabberix {
 namespace {
 
-using testing::ChildProcess;
-using testing::countOf;
-using testing::kPausePromptText;
-using testing::PseudoTerminal;
+using child_run::ChildProcess;
+using child_run::countOf;
+using child_run::kPausePromptText;
+using child_run::PseudoTerminal;
 
 constexpr std::uint32_t kSeed = 4242;
 
@@ -231,7 +232,7 @@ TEST(Keyboard, OnceStandardInputIsUsedUpTheKeyComesFromTheControllingTerminal) {
   PseudoTerminal pty;
   const std::string input = std::string("x\x1a") + "yz";
   testing::TempDir dir;
-  const std::string inputFile = dir.write("keys", input).string();
+  const std::string inputFile = dir.file("keys", input);
   const std::vector<std::string> options = {"/MY40", "/PR2"};
   ChildProcess child(withSeed(options), [&] {
     pty.becomeControllingTerminal();

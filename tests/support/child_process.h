@@ -19,8 +19,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -29,7 +27,7 @@
 
 #include <gtest/gtest.h>
 
-namespace jabberix::testing {
+namespace jabberix::child_run {
 
 inline constexpr std::chrono::seconds kHangLimit{90};
 inline constexpr std::string_view kPausePromptText = "[Pause- Space=Continue, Q=Quit]";
@@ -47,34 +45,6 @@ inline std::size_t countOf(std::string_view text, std::string_view needle) {
   for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) ++n;
   return n;
 }
-
-/// A temporary directory, removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "jabberix-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path write(const std::string& name, std::string_view bytes) const {
-    std::filesystem::path file = path_ / name;
-    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return file;
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 /// The program started with the given arguments, in a new session with no
 /// controlling terminal. Standard input is /dev/null and standard output
@@ -308,4 +278,4 @@ class PseudoTerminal {
   struct termios initial_ {};
 };
 
-}  // namespace jabberix::testing
+}  // namespace jabberix::child_run
