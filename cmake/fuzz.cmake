@@ -1,0 +1,25 @@
+# libFuzzer targets: every fuzz/<name>_fuzz.cc becomes build/fuzz/<name>_fuzz.
+# The library is built with the address and undefined-behaviour sanitizers
+# and libFuzzer's coverage instrumentation, so the fuzzers see inside it.
+# Run them with fuzz/run-all.
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "The fuzz targets need clang's libFuzzer: configure with the fuzz preset")
+endif()
+
+set(JABBERIX_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all)
+target_compile_options(jabberix_core PUBLIC ${JABBERIX_FUZZ_SANITIZERS} -fsanitize=fuzzer-no-link
+                       -fno-omit-frame-pointer)
+target_link_options(jabberix_core PUBLIC ${JABBERIX_FUZZ_SANITIZERS})
+
+add_library(jabberix_fuzz_support STATIC fuzz/fuzz_support.cc)
+target_link_libraries(jabberix_fuzz_support PUBLIC jabberix_core)
+target_include_directories(jabberix_fuzz_support PUBLIC fuzz)
+
+file(GLOB JABBERIX_FUZZ_SOURCES CONFIGURE_DEPENDS fuzz/*_fuzz.cc)
+foreach(source IN LISTS JABBERIX_FUZZ_SOURCES)
+  get_filename_component(target "${source}" NAME_WE)
+  add_executable(${target} "${source}")
+  target_link_libraries(${target} PRIVATE jabberix_fuzz_support)
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+endforeach()

@@ -1,0 +1,320 @@
+#include "fuzz_support.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "driver/program.h"
+
+namespace jabberix::fuzz {
+
+void violation(std::string_view what, std::string_view detail) {
+  std::fprintf(stderr, "\njabberix fuzz: invariant violated: %.*s\n", static_cast<int>(what.size()), what.data());
+  if (!detail.empty()) std::fprintf(stderr, "  %.*s\n", static_cast<int>(detail.size()), detail.data());
+  std::fflush(stderr);
+  std::abort();
+}
+
+std::string shown(std::string_view bytes, std::size_t limit) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size() && i < limit; ++i) {
+    auto c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 32 && c < 127 && c != '\\') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    }
+  }
+  if (bytes.size() > limit) out += "...";
+  return out;
+}
+
+namespace {
+
+std::filesystem::path& sandboxPath() {
+  static std::filesystem::path path;
+  return path;
+}
+
+void removeSandbox() {
+  std::error_code ignored;
+  if (!sandboxPath().empty()) std::filesystem::remove_all(sandboxPath(), ignored);
+}
+
+}  // namespace
+
+void enterSandbox() {
+  if (!sandboxPath().empty()) return;
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/jabberix-fuzz-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) violation("cannot make the sandbox directory", pattern);
+  sandboxPath() = pattern;
+  if (chdir(pattern.c_str()) != 0) violation("cannot enter the sandbox directory", pattern);
+  std::atexit(removeSandbox);
+}
+
+void writeFile(const std::string& name, std::string_view bytes) {
+  std::ofstream file(name, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!file) violation("cannot write a sandbox file", name);
+}
+
+bool staysInSandbox(std::string_view input) {
+  std::string lower(input);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  if (lower.find("..") != std::string::npos) return false;
+  for (std::string_view option : {"/f", "/sc"}) {
+    for (std::size_t at = lower.find(option); at != std::string::npos; at = lower.find(option, at + 1)) {
+      std::size_t next = at + option.size();
+      if (next < lower.size() && (lower[next] == '/' || lower[next] == '\\')) return false;
+    }
+  }
+  return true;
+}
+
+std::string ByteReader::bytes(std::size_t n) {
+  n = std::min(n, size_ - std::min(pos_, size_));
+  std::string out(reinterpret_cast<const char*>(data_) + pos_, n);
+  pos_ += n;
+  return out;
+}
+
+std::string colourCode(unsigned role, bool pairs) {
+  static constexpr std::string_view kAnsi[8] = {
+      "\x1b[00;37m", "\x1b[00;01;36m", "\x1b[00;01;33m", "\x1b[00;35m",
+      "\x1b[00;01;37m", "\x1b[00;32m", "\x1b[01;05;31m", "\x1b[00;01;4m",
+  };
+  if (pairs) return std::string{'\x03', static_cast<char>('0' + role % 8)};
+  return std::string(kAnsi[role % 8]);
+}
+
+std::string promptErasure() {
+  std::string out;
+  for (std::size_t i = 0; i < kPrompt.size(); ++i) out += "\b \b";
+  return out;
+}
+
+bool lineEndsPaired(std::string_view bytes, bool allowCutEnd) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r') {
+      if (i + 1 == bytes.size()) return allowCutEnd;
+      if (bytes[i + 1] != '\n') return false;
+      ++i;
+    } else if (bytes[i] == '\n') {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string_view trimmed(std::string_view text) {
+  auto trimmedByte = [](char c) { return c == ' ' || c == '\b'; };
+  while (!text.empty() && trimmedByte(text.back())) text.remove_suffix(1);
+  while (!text.empty() && trimmedByte(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+bool isStoredForm(std::string_view phrase) {
+  if (phrase.size() > 80) return false;
+  if (phrase.find_first_of("\r\n") != std::string_view::npos) return false;
+  if (phrase.empty()) return true;
+  if (phrase.front() == ' ' || phrase.front() == '\b') return false;
+  if ((phrase.back() == ' ' || phrase.back() == '\b') && phrase.size() != 80) return false;
+  return true;
+}
+
+namespace {
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+/// A decimal number written as the program writes numbers: no leading
+/// zeros or spaces, a minus sign first when negative.
+bool canonicalNumber(std::string_view text, std::int64_t& value) {
+  std::string_view digits = text;
+  bool negative = !digits.empty() && digits.front() == '-';
+  if (negative) digits.remove_prefix(1);
+  if (digits.empty() || digits.size() > 12) return false;
+  if (digits.size() > 1 && digits.front() == '0') return false;
+  std::int64_t v = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (negative && v == 0) return false;
+  value = negative ? -v : v;
+  return true;
+}
+
+class Cursor {
+ public:
+  Cursor(std::string_view s, bool truncated) : s_(s), truncated_(truncated) {}
+
+  bool atEnd() const { return i_ >= s_.size(); }
+  std::string_view rest() const { return s_.substr(i_); }
+
+  /// Takes the literal, or reports a cut (false) when the output stops
+  /// inside it; any other departure is a violation.
+  bool take(std::string_view literal, std::string_view what) {
+    std::string_view r = rest();
+    if (startsWith(r, literal)) {
+      i_ += literal.size();
+      return true;
+    }
+    if (truncated_ && r.size() < literal.size() && startsWith(literal, r)) return false;
+    violation(what, "expected '" + shown(literal) + "' at byte " + std::to_string(i_) + ", found '" +
+                        shown(r.substr(0, 120)) + "'");
+  }
+
+  /// Takes whichever of the literals comes next.
+  bool takeOneOf(const std::vector<std::string>& literals, std::string_view what) {
+    std::string_view r = rest();
+    for (const std::string& literal : literals) {
+      if (startsWith(r, literal)) {
+        i_ += literal.size();
+        return true;
+      }
+    }
+    if (truncated_) {
+      for (const std::string& literal : literals)
+        if (r.size() < literal.size() && startsWith(literal, r)) return false;
+    }
+    violation(what, "at byte " + std::to_string(i_) + ": '" + shown(r.substr(0, 160)) + "'");
+  }
+
+  /// The bytes up to the next CR LF, which is taken too; false when the
+  /// output stops first (allowed only when truncated).
+  bool line(std::string& out) {
+    std::size_t end = s_.find("\r\n", i_);
+    if (end == std::string_view::npos) {
+      if (!truncated_) violation("a line without its CR LF end", shown(rest()));
+      return false;
+    }
+    out.assign(s_.substr(i_, end - i_));
+    if (out.find_first_of("\r\n") != std::string::npos)
+      violation("a lone CR or LF inside a line", shown(out));
+    i_ = end + 2;
+    return true;
+  }
+
+ private:
+  std::string_view s_;
+  std::size_t i_ = 0;
+  bool truncated_;
+};
+
+bool isMessage(std::string_view line) {
+  auto quoted = [&](std::string_view prefix) {
+    return startsWith(line, prefix) && line.size() >= prefix.size() + 2 && line[prefix.size()] == '"' &&
+           line.back() == '"';
+  };
+  return startsWith(line, "Parsing: ") || startsWith(line, "Source File #") || quoted("File not found: ") ||
+         quoted("Too many nested scripts: ") || line == "Limit reached: 6000" || line == "Out of memory. ";
+}
+
+/// The pause prompt as it stands in the output: its colour codes when
+/// colours are on, the prompt, and the erasure after the key.
+std::vector<std::string> pauseBlocks(unsigned rememberedRole) {
+  std::vector<std::string> blocks;
+  for (bool pairs : {false, true})
+    blocks.push_back(colourCode(3, pairs) + std::string(kPrompt) + colourCode(rememberedRole, pairs) +
+                     promptErasure());
+  blocks.push_back(std::string(kPrompt) + promptErasure());
+  return blocks;
+}
+
+}  // namespace
+
+RunOutput parseRunOutput(std::string_view out, bool truncated) {
+  RunOutput run;
+  Cursor cur(out, truncated);
+  auto cut = [&]() {
+    run.cut = true;
+    return run;
+  };
+  if (!cur.take(std::string(kBanner) + "\r\n", "the banner line")) return cut();
+
+  std::string line;
+  std::int64_t lastAnnounced = 0;
+  for (;;) {
+    if (cur.atEnd()) return run;  // a run ended by a missing source file
+    if (!cur.line(line)) return cut();
+    if (line.empty()) {
+      run.statusBlock = true;
+      break;
+    }
+    if (startsWith(line, "1: (")) {
+      run.listing = true;
+      break;
+    }
+    if (!isMessage(line)) violation("a line of an unknown kind before the listing or status block", shown(line));
+    if (startsWith(line, "Source File #")) {
+      std::size_t colon = line.find(": ", 13);
+      std::int64_t n = 0;
+      if (colon == std::string::npos || !canonicalNumber(std::string_view(line).substr(13, colon - 13), n))
+        violation("a malformed announcement", shown(line));
+      if (n <= lastAnnounced) violation("announcement numbers do not go up", shown(line));
+      lastAnnounced = n;
+    }
+    run.messages.push_back(line);
+  }
+
+  if (run.listing) {
+    const std::vector<std::string> pauses = pauseBlocks(0);
+    for (std::size_t slot = 1;; ++slot) {
+      std::string prefix = std::to_string(slot) + ": (0) ";
+      if (!startsWith(line, prefix)) violation("a listing line out of order or with a count", shown(line));
+      run.phrases.push_back(line.substr(prefix.size()));
+      if (slot % 20 == 0) {
+        if (!cur.takeOneOf(pauses, "the pause after a 20th listing line")) return cut();
+        ++run.listingPauses;
+      }
+      if (cur.atEnd()) break;
+      if (!cur.line(line)) return cut();
+    }
+    return run;
+  }
+
+  // The status block; its first, empty line has been read.
+  std::vector<std::string> labels = {"Jabberix:    "};
+  for (bool pairs : {false, true}) labels.push_back(colourCode(7, pairs) + "Jabberix:    " + colourCode(0, pairs));
+  if (!cur.takeOneOf(labels, "the status block's first label")) return cut();
+  if (!cur.line(line)) return cut();
+  const std::string_view used = " bytes used.";
+  if (line.size() < used.size() || line.substr(line.size() - used.size()) != used ||
+      !canonicalNumber(std::string_view(line).substr(0, line.size() - used.size()), run.bytesUsed))
+    violation("the bytes-used line", shown(line));
+  if (!cur.line(line)) return cut();
+  if (!startsWith(line, "Phrases:     ") || !canonicalNumber(std::string_view(line).substr(13), run.phraseCount))
+    violation("the phrase-count line", shown(line));
+  if (!cur.line(line)) return cut();
+  if (!startsWith(line, "Lines to go: ") || !canonicalNumber(std::string_view(line).substr(13), run.linesToGo))
+    violation("the lines-to-go line", shown(line));
+  if (!cur.line(line)) return cut();
+  if (!line.empty()) violation("the status block's last line is not empty", shown(line));
+  run.babble = std::string(cur.rest());
+  run.cut = truncated;
+  return run;
+}
+
+void checkBabbleTail(const RunOutput& run) {
+  const std::string& b = run.babble;
+  if (!lineEndsPaired(b, run.cut)) violation("a lone CR or LF in the babble", shown(b));
+  if (run.cut) return;
+  const std::vector<std::string> endings = {"\r\n", "\r\n" + colourCode(0, false), "\r\n" + colourCode(0, true)};
+  bool ends = false;
+  for (const std::string& e : endings) {
+    if (b.size() >= e.size() && b.compare(b.size() - e.size(), e.size(), e) == 0) ends = true;
+    if (run.linesToGo <= 0 && b == e) return;
+  }
+  if (run.linesToGo <= 0) violation("a run with no line budget babbled", shown(b));
+  if (!ends) violation("the babble does not end with a line end and the colour reset", shown(b.substr(b.size() - std::min<std::size_t>(b.size(), 80))));
+}
+
+}  // namespace jabberix::fuzz

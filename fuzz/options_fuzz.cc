@@ -1,0 +1,199 @@
+// The option processor and option scripts, in whole runs.
+//
+// Input: up to three sections separated by "%%\n". The first holds the
+// command-line arguments, one a line; the second is the text of the option
+// script S in the sandbox (reach it with /SCS, or load it with /FS); the
+// third is standard input (a script read with /SC and an empty name, the
+// sentences of /INPUT, and the keys at pauses). The sandbox also holds
+// D/a.txt, a short text to load.
+//
+// Invariants: the run ends with status 0 (nothing in the sandbox can make a
+// source file vanish), its output keeps the layout of a run (banner,
+// loading messages of the known kinds with rising announcement numbers,
+// then the listing or the status block), every line end is CR LF, the
+// store never holds more than 6000 phrases nor a phrase over 80 bytes or
+// untrimmed, the bytes used are 81 a phrase, and the number reading of
+// every option value agrees with its definition.
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver/program.h"
+#include "fuzz_support.h"
+#include "platform/scripted_platform.h"
+#include "util/strings.h"
+
+namespace jabberix::fuzz {
+namespace {
+
+/// Output beyond this is refused, so that a large line budget ends the run
+/// early (with the output error) instead of slowing the fuzzer down.
+constexpr std::size_t kOutputCap = 1u << 20;
+
+std::vector<std::string> sections(std::string_view input) {
+  std::vector<std::string> parts;
+  while (parts.size() < 2) {
+    std::size_t at = input.find("%%\n");
+    if (at == std::string_view::npos) break;
+    parts.emplace_back(input.substr(0, at));
+    input.remove_prefix(at + 3);
+  }
+  parts.emplace_back(input);
+  parts.resize(3);
+  return parts;
+}
+
+std::vector<std::string> linesOf(std::string_view text, std::string_view ends) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t stop = text.find_first_of(ends, start);
+    if (stop == std::string_view::npos) stop = text.size();
+    lines.emplace_back(text.substr(start, stop - start));
+    start = stop + 1;
+  }
+  return lines;
+}
+
+// Number reading as its definition states it, positions counted from 1.
+struct Reading {
+  std::uint32_t value;
+  std::size_t failedAt;
+};
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+Reading readInteger(std::string_view text) {
+  const std::size_t length = text.size();
+  auto at = [&](std::size_t pos) { return text[pos - 1]; };
+  std::size_t pos = 1;
+  while (pos <= length && at(pos) == ' ') ++pos;
+  if (pos > length) return {0, pos};
+  bool negative = false;
+  if (at(pos) == '+' || at(pos) == '-') {
+    negative = at(pos) == '-';
+    if (++pos > length) return {0, pos};
+  }
+  std::uint64_t value = 0;
+  if (at(pos) == '$') {
+    if (++pos > length) return {0, pos};
+    for (; pos <= length && hexValue(at(pos)) >= 0; ++pos) {
+      if ((value << 4) > 0xFFFFFFFFu) return {0, pos};
+      value = value * 16 + static_cast<std::uint64_t>(hexValue(at(pos)));
+    }
+  } else {
+    for (; pos <= length && at(pos) >= '0' && at(pos) <= '9'; ++pos) {
+      value = value * 10 + static_cast<std::uint64_t>(at(pos) - '0');
+      if (value > 2147483647u) return {0, pos};
+    }
+  }
+  if (pos <= length) return {0, pos};
+  auto v = static_cast<std::uint32_t>(value);
+  return {negative ? 0u - v : v, 0};
+}
+
+std::int16_t readNumber(std::string_view text) {
+  std::string_view working = text.substr(0, 80);
+  Reading r = readInteger(working);
+  if (r.failedAt != 0) {
+    working = working.substr(0, r.failedAt - 1);
+    r = readInteger(working);
+  }
+  if (working.empty()) return 0;
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(r.value));
+}
+
+void checkNumberReading(std::string_view option) {
+  const std::string upper = upperCase(option.substr(0, kTextBound));
+  for (std::size_t skip : {0, 2, 3}) {
+    std::string_view rest = std::string_view(upper).substr(std::min(skip, upper.size()));
+    Reading expected = readInteger(rest);
+    ParsedInteger got = parseInteger(rest);
+    if (static_cast<std::uint32_t>(got.value) != expected.value || got.failedAt != expected.failedAt)
+      violation("parseInteger departs from its definition",
+                "'" + shown(rest) + "' gave " + std::to_string(got.value) + " failing at " +
+                    std::to_string(got.failedAt) + ", expected " + std::to_string(expected.value) + " failing at " +
+                    std::to_string(expected.failedAt));
+    if (numberFromText(rest) != readNumber(rest))
+      violation("numberFromText departs from its definition",
+                "'" + shown(rest) + "' gave " + std::to_string(numberFromText(rest)) + ", expected " +
+                    std::to_string(readNumber(rest)));
+  }
+}
+
+std::size_t countOf(std::string_view text, std::string_view word) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  std::size_t n = 0;
+  for (std::size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+}  // namespace jabberix::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  using namespace jabberix::fuzz;
+  enterSandbox();
+  std::filesystem::create_directory("D");
+  writeFile("D/a.txt",
+            "The quick brown fox jumps over the lazy dog and keeps running far away from here.\r\n"
+            "Mid-day at 5, then rest! Where to? Nowhere; home.\r\n");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace jabberix;
+  using namespace jabberix::fuzz;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  if (!staysInSandbox(input)) return -1;
+  std::vector<std::string> parts = sections(input);
+  // A script that names itself twice runs 2^16 times before the nesting
+  // limit stops it: a sound but slow run that says nothing new.
+  if (countOf(parts[1], "/sc") > 1) return -1;
+
+  std::vector<std::string> arguments = linesOf(parts[0], "\n");
+  for (std::string& a : arguments) std::erase(a, '\r');
+  for (const std::string& a : arguments) checkNumberReading(a);
+  for (const std::string& line : linesOf(parts[1], "\r\n")) checkNumberReading(line);
+
+  writeFile("S", parts[1]);
+  ScriptedPlatform platform(static_cast<std::uint32_t>(size) * 2654435761u, parts[2]);
+  platform.failWritesAfter = kOutputCap;
+  const int status = runProgram(platform, arguments);
+  const std::string out = platform.written();
+
+  const bool capped = status == 2 && platform.errors.starts_with("I/O error: write standard output");
+  if (!(status == 0 || capped))
+    violation("the run ended with status " + std::to_string(status), shown(platform.errors + out.substr(0, 2000)));
+  if (!capped && !platform.errors.empty()) violation("the run wrote to standard error", shown(platform.errors));
+  if (!lineEndsPaired(out, capped)) violation("a lone CR or LF in the output", shown(out, 4000));
+
+  RunOutput run = parseRunOutput(out, capped);
+  if (!(run.listing || run.statusBlock || run.cut)) violation("the run neither listed nor babbled", shown(out, 4000));
+  for (const std::string& m : run.messages)
+    if (m == "Out of memory. ") violation("out of memory with the whole heap", shown(out, 4000));
+  if (run.listing) {
+    FUZZ_CHECK(run.phrases.size() <= 6000, "more than 6000 phrases");
+    FUZZ_CHECK(run.phrases.size() >= 2 && run.phrases[0] == kBuiltIn1 && run.phrases[1] == kBuiltIn2,
+               "the built-in phrases lead the store");
+    for (const std::string& p : run.phrases)
+      if (!isStoredForm(p)) violation("a stored phrase not in its stored form", shown(p));
+    if (!run.cut && run.listingPauses != run.phrases.size() / 20)
+      violation("a listing pause missing or extra", std::to_string(run.listingPauses));
+  }
+  if (run.statusBlock) {
+    FUZZ_CHECK(run.phraseCount >= 2 && run.phraseCount <= 6000, "phrase count within 2..6000");
+    FUZZ_CHECK(run.bytesUsed == 81 * run.phraseCount, "81 bytes used a phrase");
+    checkBabbleTail(run);
+  }
+  return 0;
+}
