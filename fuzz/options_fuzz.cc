@@ -12,14 +12,17 @@
 // loading messages of the known kinds with rising announcement numbers,
 // then the listing or the status block), every line end is CR LF, the
 // store never holds more than 6000 phrases nor a phrase over 80 bytes or
-// untrimmed, the bytes used are 81 a phrase, and the number reading of
-// every option value agrees with its definition.
+// untrimmed, the bytes used are 81 a phrase, the number reading of every
+// option value agrees with its definition, and every option that sets a
+// value changes the Settings as the option table says and nothing else.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "driver/options.h"
 #include "driver/program.h"
 #include "fuzz_support.h"
 #include "platform/scripted_platform.h"
@@ -30,7 +33,7 @@ namespace {
 
 /// Output beyond this is refused, so that a large line budget ends the run
 /// early (with the output error) instead of slowing the fuzzer down.
-constexpr std::size_t kOutputCap = 1u << 20;
+constexpr std::size_t kOutputCap = 192u << 10;
 
 std::vector<std::string> sections(std::string_view input) {
   std::vector<std::string> parts;
@@ -128,6 +131,71 @@ void checkNumberReading(std::string_view option) {
   }
 }
 
+/// The Settings after one option, by the option table: the first row
+/// whose test holds, or no change. Options that load or run a script are
+/// left to the whole run (false).
+bool settingsAfter(Settings& s, std::string_view option) {
+  const std::string u = upperCase(option.substr(0, kTextBound));
+  auto starts = [&](std::string_view p) { return u.starts_with(p); };
+  auto rest = [&](std::size_t k) { return std::string_view(u).substr(std::min(k, u.size())); };
+  if (starts("/F") || u == "/INPUT" || starts("/SC")) return false;
+  if (u == "/TEST") s.testMode = true;
+  else if (u == "/R") s.stripPunctuation = true;
+  else if (u == "/A") s.coloursOn = true;
+  else if (u == "/NA") s.coloursOn = false;
+  else if (u == "/A1" || u == "/A2") {
+    s.terminalMode = u == "/A1" ? TerminalMode::AnsiSequences : TerminalMode::ControlCodePairs;
+    s.coloursOn = true;
+  }
+  else if (u == "/C1") s.colourScheme = 1;
+  else if (u == "/C2") s.colourScheme = 2;
+  else if (starts("/PR")) s.pauseEvery = static_cast<std::uint16_t>(readNumber(rest(3)));
+  else if (starts("/P")) s.paragraphChance = static_cast<std::uint16_t>(readNumber(rest(2)));
+  else if (starts("/SP")) s.indentWidth = readNumber(rest(3));
+  else if (starts("/S")) s.preStirCount = readNumber(rest(2));
+  else if (starts("/MY")) s.lineBudget = static_cast<std::int32_t>(readInteger(rest(3)).value);
+  else if (starts("/MX")) s.maxColumn = static_cast<std::uint16_t>(readNumber(rest(3)));
+  return true;
+}
+
+bool sameSettings(const Settings& a, const Settings& b) {
+  return a.maxColumn == b.maxColumn && a.lineBudget == b.lineBudget && a.pauseEvery == b.pauseEvery &&
+         a.indentWidth == b.indentWidth && a.paragraphChance == b.paragraphChance &&
+         a.preStirCount == b.preStirCount && a.colourScheme == b.colourScheme && a.coloursOn == b.coloursOn &&
+         a.terminalMode == b.terminalMode && a.stripPunctuation == b.stripPunctuation && a.testMode == b.testMode;
+}
+
+std::string describe(const Settings& s) {
+  return "MX " + std::to_string(s.maxColumn) + " MY " + std::to_string(s.lineBudget) + " PR " +
+         std::to_string(s.pauseEvery) + " SP " + std::to_string(s.indentWidth) + " P " +
+         std::to_string(s.paragraphChance) + " S " + std::to_string(s.preStirCount) + " C " +
+         std::to_string(s.colourScheme) + " colours " + std::to_string(s.coloursOn) + " mode " +
+         std::to_string(static_cast<int>(s.terminalMode)) + " R " + std::to_string(s.stripPunctuation) +
+         " TEST " + std::to_string(s.testMode);
+}
+
+/// Each option that only sets a value, handled by processOption one after
+/// another, changes the Settings as the option table says and nothing else.
+void checkOptionTable(const std::vector<std::string>& options) {
+  // One state for every input: only its Settings are used here.
+  static ScriptedPlatform platform;
+  static const auto state = [] {
+    auto made = std::make_unique<ProgramState>(platform);
+    initialiseDefaults(*made);
+    return made;
+  }();
+  state->settings = Settings{};
+  for (const std::string& option : options) {
+    Settings expected = state->settings;
+    if (!settingsAfter(expected, option)) continue;
+    processOption(*state, option);
+    if (!sameSettings(state->settings, expected))
+      violation("an option changed the Settings against the option table",
+                "'" + shown(option) + "': " + describe(state->settings) + ", expected " + describe(expected));
+  }
+  FUZZ_CHECK(platform.written().empty(), "setting a value writes nothing");
+}
+
 std::size_t countOf(std::string_view text, std::string_view word) {
   std::string lower(text);
   for (char& c : lower)
@@ -163,7 +231,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> arguments = linesOf(parts[0], "\n");
   for (std::string& a : arguments) std::erase(a, '\r');
   for (const std::string& a : arguments) checkNumberReading(a);
-  for (const std::string& line : linesOf(parts[1], "\r\n")) checkNumberReading(line);
+  std::vector<std::string> scriptLines = linesOf(parts[1], "\r\n");
+  for (std::string& line : scriptLines) {
+    line.resize(std::min<std::size_t>(line.size(), 80));
+    checkNumberReading(line);
+  }
+  checkOptionTable(arguments);
+  checkOptionTable(scriptLines);
 
   writeFile("S", parts[1]);
   ScriptedPlatform platform(static_cast<std::uint32_t>(size) * 2654435761u, parts[2]);
