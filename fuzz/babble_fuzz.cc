@@ -6,7 +6,8 @@
 //   3-4   pauseEvery                 5-6   indentWidth (signed)
 //   7-8   paragraphChance, xor 5     9     colourScheme, xor 1
 //   10    bit 0 colours on, bit 1 control-code pairs (bits 3-7: the mode
-//         byte, at least 1), bit 2 output to a terminal (byte by byte)
+//         byte, at least 1), bit 2 output to a terminal (byte by byte;
+//         with columns up to 255)
 //   11    preStirCount (signed)      12    heap: 0 the whole heap, else
 //                                          162 + 81 * ((k-1) % 64) + (k-1) / 64
 //   13-16 where the virtual clock starts
@@ -81,7 +82,9 @@ Setup readSetup(ByteReader& in) {
   const std::uint8_t flags = in.byte();
   s.coloursOn = (flags & 1) != 0;
   s.terminalMode = (flags & 2) != 0 ? static_cast<TerminalMode>(std::max(1, flags >> 3)) : TerminalMode::AnsiSequences;
-  setup.terminal = (flags & 4) != 0;
+  // Byte by byte the output is the same, and slow to collect: narrow
+  // columns only.
+  setup.terminal = (flags & 4) != 0 && s.maxColumn <= 255;
   s.preStirCount = static_cast<std::int8_t>(in.byte());
   const std::uint8_t heap = in.byte();
   if (heap != 0) setup.heap = 162u + 81u * ((heap - 1u) % 64u) + (heap - 1u) / 64u;
