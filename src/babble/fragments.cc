@@ -1,5 +1,6 @@
 #include "babble/fragments.h"
 
+#include "babble/word_ends.h"
 #include "util/strings.h"
 
 namespace jabberix {
@@ -26,9 +27,12 @@ std::uint8_t ensureWordCount(PhraseStore& store, std::uint16_t slot) {
   return cached;
 }
 
-std::string copyWords(std::string_view phrase, std::size_t p0, unsigned wordTarget) {
+std::string_view copyWords(std::string_view phrase, std::size_t p0, unsigned wordTarget) {
   // Copies from the byte after p0 up to, not including, the wordTarget-th
   // word end; a word end in the last position stops the copy too.
+  if (p0 >= phrase.size()) return {};
+  if (phrase.size() <= WordEnds::kMaxLength)
+    return phrase.substr(p0, WordEnds::ofText(phrase).nth(p0, wordTarget) - p0);
   std::size_t stop = phrase.size();
   unsigned ends = 0;
   for (std::size_t i = p0; i < phrase.size(); ++i) {
@@ -37,35 +41,34 @@ std::string copyWords(std::string_view phrase, std::size_t p0, unsigned wordTarg
       break;
     }
   }
-  return std::string(phrase.substr(p0, stop - p0));
+  return phrase.substr(p0, stop - p0);
 }
 
-std::string openingFragment(PhraseStore& store, RandomSource& random) {
+std::string_view pickOpeningFragment(PhraseStore& store, RandomSource& random) {
   std::uint16_t slot = static_cast<std::uint16_t>(randomBelow(random, store.count()) + 1);
   unsigned wordTarget = randomBelow(random, 5) + 1u;
   ensureWordCount(store, slot);
-  return copyWords(store.text(slot), 0, wordTarget);
+  std::string_view phrase = store.text(slot);
+  WordEnds ends = WordEnds::ofBlock(store.blockBytes(slot), phrase.size());
+  return phrase.substr(0, ends.nth(0, wordTarget));
 }
 
-std::string innerFragment(PhraseStore& store, RandomSource& random) {
+std::string_view pickInnerFragment(PhraseStore& store, RandomSource& random) {
   std::uint16_t slot = static_cast<std::uint16_t>(randomBelow(random, store.count()) + 1);
   unsigned wordTarget = randomBelow(random, 5) + 1u;
   std::uint8_t words = ensureWordCount(store, slot);
   unsigned startWord = randomBelow(random, words);
   std::string_view phrase = store.text(slot);
-  std::size_t start = 0;  // 0-based index just after the start word's end
+  WordEnds ends = WordEnds::ofBlock(store.blockBytes(slot), phrase.size());
+  // The scan starts after the start word's end: that separator is the
+  // position p0 and is not copied. startWord < words, so the end exists.
+  std::size_t start = 0;
   if (startWord > 0) {
-    unsigned ends = 0;
-    for (std::size_t i = 0; i < phrase.size(); ++i) {
-      if (isWordEnd(phrase, i) && ++ends == startWord) {
-        // The scan starts after the word end: the separator itself was the
-        // position p0 and is not copied.
-        start = i + 1;
-        break;
-      }
-    }
+    std::size_t end = ends.nth(0, startWord);
+    if (end < phrase.size()) start = end + 1;
   }
-  return std::string(trim(copyWords(phrase, start, wordTarget)));
+  if (start >= phrase.size()) return {};
+  return trim(phrase.substr(start, ends.nth(start, wordTarget) - start));
 }
 
 }  // namespace jabberix

@@ -1,6 +1,8 @@
 #include "babble/sentence.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "babble/fragments.h"
@@ -17,15 +19,27 @@ std::string_view sentenceEnding(unsigned draw) {
 void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow, Console& console,
                      bool isOpening) {
   unsigned fragmentCount = randomBelow(random, 3) == 0 ? randomBelow(random, 8) : randomBelow(random, 4);
-  std::string piece = capitaliseFirst(openingFragment(store, random));
-  if (fragmentCount > 0) piece += randomBelow(random, 3) == 0 ? ", " : " ";
-  writeFlowing(flow, console, random, isOpening, piece);
+  // Each piece is a fragment (at most 80 bytes) and its joiner or ending,
+  // put together in one buffer on the stack.
+  std::array<char, kTextBound> buffer;
+  auto piece = [&buffer](std::string_view fragment, std::string_view tail) {
+    std::size_t n = std::min(fragment.size(), buffer.size() - tail.size());
+    std::memcpy(buffer.data(), fragment.data(), n);
+    std::memcpy(buffer.data() + n, tail.data(), tail.size());
+    return std::string_view(buffer.data(), n + tail.size());
+  };
+
+  std::string_view opening = pickOpeningFragment(store, random);
+  std::string_view joiner;
+  if (fragmentCount > 0) joiner = randomBelow(random, 3) == 0 ? ", " : " ";
+  std::string_view first = piece(opening, joiner);
+  if (!opening.empty()) buffer[0] = upperCaseChar(buffer[0]);
+  writeFlowing(flow, console, random, isOpening, first);
 
   std::string_view ending = sentenceEnding(randomBelow(random, 13));
   for (unsigned i = 1; i <= fragmentCount; ++i) {
-    piece = innerFragment(store, random);
-    piece += i == fragmentCount ? ending : std::string_view(" ");
-    writeFlowing(flow, console, random, false, piece);
+    std::string_view fragment = pickInnerFragment(store, random);
+    writeFlowing(flow, console, random, false, piece(fragment, i == fragmentCount ? ending : " "));
   }
   stirSeed(random, console.platform);
 }

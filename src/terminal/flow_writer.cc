@@ -54,7 +54,15 @@ void writeFlowing(FlowWriter& flow, Console& console, RandomSource& random, bool
     flow.column = 3;
   }
 
-  if (!text.empty()) {
+  // The chunks end before a final space (the closing space takes its
+  // place), or at the end. Where even the last of them ends before the
+  // wrapping column, no chunk wraps and the piece goes out in one write.
+  std::size_t covered = text.size() > 1 && text.back() == ' ' ? text.size() - 1 : text.size();
+  if (!text.empty() && flow.column + covered < s.maxColumn) {
+    std::size_t from = (text[0] == ' ' && flow.column == 1) ? 1 : 0;
+    out.write(text.substr(from, covered - from));
+    flow.column += static_cast<std::uint32_t>(covered);
+  } else if (!text.empty()) {
     std::size_t pos = 0;
     do {
       std::size_t length = chunkLength(text, pos);
@@ -63,10 +71,11 @@ void writeFlowing(FlowWriter& flow, Console& console, RandomSource& random, bool
         flow.column = 1;
         out.write(flow.indentText);
       }
-      for (std::size_t i = pos; i < pos + length; ++i) {
-        if (!(text[i] == ' ' && flow.column == 1)) out.put(text[i]);
-        ++flow.column;
-      }
+      // Only a chunk's first byte can be a space, and it is skipped right
+      // after a wrap (column 1); the rest of the chunk goes out in one write.
+      std::size_t from = (text[pos] == ' ' && flow.column == 1) ? pos + 1 : pos;
+      out.write(text.substr(from, pos + length - from));
+      flow.column += static_cast<std::uint32_t>(length);
       pos += length;
     } while (pos + 1 < text.size());
   }
