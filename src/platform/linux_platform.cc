@@ -48,16 +48,7 @@ void LinuxPlatform::StdoutSink::write(const char* data, std::size_t size) {
 std::uint32_t LinuxPlatform::hundredthsSinceMidnight() {
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  if (now.tv_sec >= offsetValidUntil_) {
-    struct tm local;
-    localtime_r(&now.tv_sec, &local);
-    utcOffset_ = local.tm_gmtoff;
-    // Valid to the end of this hour of UTC: offsets change on the hour or
-    // half hour, and a quarter-hour zone re-reads at most four times an hour.
-    offsetValidUntil_ = now.tv_sec - now.tv_sec % 900 + 900;
-  }
-  long long seconds = (static_cast<long long>(now.tv_sec) + utcOffset_) % 86400;
-  if (seconds < 0) seconds += 86400;
+  long seconds = localOffset_.secondsSinceMidnight(now.tv_sec);
   return static_cast<std::uint32_t>(seconds * 100 + now.tv_nsec / 10000000);
 }
 

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <optional>
 
+#include "platform/local_offset.h"
 #include "platform/platform.h"
 
 namespace jabberix {
@@ -49,10 +50,7 @@ class LinuxPlatform : public Platform {
   Output output_;
   TextReader input_;
   bool inputIsTerminal_;
-  // The local offset from UTC, refreshed only when the hour changes: reading
-  // the clock stays cheap, and a change of offset is still seen.
-  std::time_t offsetValidUntil_ = 0;
-  long utcOffset_ = 0;
+  LocalOffset localOffset_;
 };
 
 }  // namespace jabberix
