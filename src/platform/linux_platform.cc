@@ -64,11 +64,18 @@ std::uint32_t LinuxPlatform::timerTicks() {
 
 std::uint8_t LinuxPlatform::unpredictableByte(std::uint16_t r3, std::uint16_t r4) {
   if (virtualClock_) return static_cast<std::uint8_t>((r3 ^ r4) % 256);
-  unsigned char byte = 0;
-  while (getrandom(&byte, 1, 0) != 1) {
-    if (errno != EINTR) break;
+  if (randomUsed_ == randomPool_.size()) {
+    std::size_t filled = 0;
+    while (filled < randomPool_.size()) {
+      ssize_t got = getrandom(randomPool_.data() + filled, randomPool_.size() - filled, 0);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;  // no random source: the bytes left are 0
+      filled += static_cast<std::size_t>(got);
+    }
+    for (; filled < randomPool_.size(); ++filled) randomPool_[filled] = 0;
+    randomUsed_ = 0;
   }
-  return byte;
+  return randomPool_[randomUsed_++];
 }
 
 void LinuxPlatform::writeError(std::string_view line) {

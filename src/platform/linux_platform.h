@@ -4,6 +4,8 @@
 // the unpredictable byte comes from the draws, so the run can be repeated.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -51,6 +53,10 @@ class LinuxPlatform : public Platform {
   TextReader input_;
   bool inputIsTerminal_;
   LocalOffset localOffset_;
+  // Unpredictable bytes, fetched from the kernel a pool at a time: one
+  // system call per byte cost more than the rest of a sentence.
+  std::array<std::uint8_t, 256> randomPool_{};
+  std::size_t randomUsed_ = 256;
 };
 
 }  // namespace jabberix
