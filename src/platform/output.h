@@ -23,7 +23,7 @@ class Output {
  public:
   /// immediate: every byte is handed to the sink as soon as it is written.
   Output(OutputSink& sink, bool immediate)
-      : sink_(sink), immediate_(immediate), buffer_(std::make_unique<char[]>(kCapacity)) {}
+      : sink_(sink), immediate_(immediate), buffer_(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
 
   void put(char c) {
     buffer_[used_++] = c;

@@ -68,7 +68,7 @@ class PhraseStore {
   NotionalHeap heap_;
   std::uint16_t count_ = 0;
   bool outOfMemory_ = false;
-  std::vector<Block> blocks_;  // kMaxPhrases of them, allocated once
+  std::vector<Block> blocks_;  // room for kMaxPhrases, allocated once
   std::array<std::uint8_t, kMaxPhrases> wordCounts_{};
 };
 

@@ -1,5 +1,7 @@
 #include "store/source_files.h"
 
+#include <algorithm>
+
 #include "platform/failure.h"
 #include "platform/file_names.h"
 #include "util/file_exists.h"
@@ -12,19 +14,20 @@ namespace {
 /// The running state of one file: phrases never span two files.
 class Rewrapper {
  public:
-  explicit Rewrapper(SourceLoad& load) : load_(load) {}
+  explicit Rewrapper(SourceLoad& load) : load_(load) { buffer_.reserve(kTextBound); }
 
   /// Cuts one prepared line into word pieces and re-wraps each. False when
   /// the store filled up or memory ran short: the load stops there.
   bool addLine(std::string_view line) {
     std::size_t start = 0;
     do {
-      std::size_t stop = line.find(' ', start + 1);
-      if (stop == std::string_view::npos) stop = line.size();
+      // Pieces are a word or two long: a plain scan beats a call per piece.
+      std::size_t stop = start + 1;
+      while (stop < line.size() && line[stop] != ' ') ++stop;
       if (!addPiece(line.substr(start, stop - start))) return false;
       start = stop;
     } while (start + 1 < line.size());
-    append(' ');
+    append(" ");
     return true;
   }
 
@@ -44,15 +47,17 @@ class Rewrapper {
       if (load_.store.outOfMemory() || load_.store.full()) return false;
       wrapped_ = true;
     }
-    for (char c : piece) {
-      if (!(c == ' ' && wrapColumn_ == 1)) append(c);
-      ++wrapColumn_;
-    }
+    // Only a piece's first byte can be a space, and only there can the wrap
+    // column be 1: that space is not copied, but it is counted.
+    std::size_t from = (piece.front() == ' ' && wrapColumn_ == 1) ? 1 : 0;
+    append(piece.substr(from));
+    wrapColumn_ += k;
     return true;
   }
 
-  void append(char c) {
-    if (buffer_.size() < kTextBound) buffer_.push_back(c);
+  /// Bytes beyond the buffer's bound are lost.
+  void append(std::string_view text) {
+    buffer_.append(text.data(), std::min(text.size(), kTextBound - buffer_.size()));
   }
 
   SourceLoad& load_;
@@ -95,10 +100,14 @@ void loadSourceFile(SourceLoad& load, std::string_view name) {
   std::unique_ptr<TextReader> file = load.platform.openTextFile(name);
   Rewrapper rewrap(load);
   bool stopped = false;
+  std::string line;  // one buffer for every line of the file
+  line.reserve(kTextBound + 1);
   while (!file->atEnd()) {
-    std::string line = file->readLine(kTextBound);
+    file->readLine(line, kTextBound);
     if (load.settings.stripPunctuation) line = stripToWords(line);
-    line = std::string(trim(line));
+    std::string_view trimmed = trim(line);
+    line.erase(static_cast<std::size_t>(trimmed.data() - line.data()) + trimmed.size());
+    line.erase(0, static_cast<std::size_t>(trimmed.data() - line.data()));
     if (line.size() < kTextBound) line.push_back(' ');
     if (!rewrap.addLine(line)) {
       stopped = true;
