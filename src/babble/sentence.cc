@@ -16,17 +16,31 @@ std::string_view sentenceEnding(unsigned draw) {
   return kEndings[draw % kEndings.size()];
 }
 
+namespace {
+
+using PieceBuffer = std::array<char, kTextBound>;
+
+/// The fragment and its tail, one after the other in the buffer. Out of
+/// line: inlined, the copies became string instructions that take longer
+/// to start than the library's copy takes to finish.
+[[gnu::noinline]] std::string_view joinPiece(PieceBuffer& buffer, std::string_view fragment,
+                                             std::string_view tail) {
+  std::size_t n = std::min(fragment.size(), buffer.size() - tail.size());
+  if (n > 0) std::memcpy(buffer.data(), fragment.data(), n);
+  if (!tail.empty()) std::memcpy(buffer.data() + n, tail.data(), tail.size());
+  return std::string_view(buffer.data(), n + tail.size());
+}
+
+}  // namespace
+
 void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow, Console& console,
                      bool isOpening) {
   unsigned fragmentCount = randomBelow(random, 3) == 0 ? randomBelow(random, 8) : randomBelow(random, 4);
   // Each piece is a fragment (at most 80 bytes) and its joiner or ending,
   // put together in one buffer on the stack.
-  std::array<char, kTextBound> buffer;
+  PieceBuffer buffer;
   auto piece = [&buffer](std::string_view fragment, std::string_view tail) {
-    std::size_t n = std::min(fragment.size(), buffer.size() - tail.size());
-    std::memcpy(buffer.data(), fragment.data(), n);
-    std::memcpy(buffer.data() + n, tail.data(), tail.size());
-    return std::string_view(buffer.data(), n + tail.size());
+    return joinPiece(buffer, fragment, tail);
   };
 
   std::string_view opening = pickOpeningFragment(store, random);

@@ -34,7 +34,7 @@ class Output {
     // few bytes each. Fewer than kBlockSize bytes are ever held between
     // calls, so any text up to kBlockSize long fits.
     if (!immediate_ && text.size() <= kCapacity - used_) {
-      std::memcpy(buffer_.get() + used_, text.data(), text.size());
+      if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
       used_ += text.size();
       if (used_ >= kBlockSize) flush();
       return;

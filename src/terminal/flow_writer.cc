@@ -54,30 +54,46 @@ void writeFlowing(FlowWriter& flow, Console& console, RandomSource& random, bool
     flow.column = 3;
   }
 
-  // The chunks end before a final space (the closing space takes its
-  // place), or at the end. Where even the last of them ends before the
-  // wrapping column, no chunk wraps and the piece goes out in one write.
-  std::size_t covered = text.size() > 1 && text.back() == ' ' ? text.size() - 1 : text.size();
-  if (!text.empty() && flow.column + covered < s.maxColumn) {
-    std::size_t from = (text[0] == ' ' && flow.column == 1) ? 1 : 0;
-    out.write(text.substr(from, covered - from));
-    flow.column += static_cast<std::uint32_t>(covered);
-  } else if (!text.empty()) {
+  if (!text.empty()) {
+    // The chunks end before a final space (the closing space takes its
+    // place), or at the end.
+    const std::size_t covered = text.size() > 1 && text.back() == ' ' ? text.size() - 1 : text.size();
     std::size_t pos = 0;
-    do {
+    if (flow.column != 0 && flow.column + covered < s.maxColumn) {
+      // Even the last chunk ends before the wrapping column: one write.
+      std::size_t from = (text[0] == ' ' && flow.column == 1) ? 1 : 0;
+      out.write(text.substr(from, covered - from));
+      flow.column += static_cast<std::uint32_t>(covered);
+      pos = covered;
+    }
+    while (pos + 1 < text.size() || pos == 0) {
       std::size_t length = chunkLength(text, pos);
       if (flow.column + length >= s.maxColumn) {
         countedLineEnd(flow, console);
         flow.column = 1;
         out.write(flow.indentText);
       }
-      // Only a chunk's first byte can be a space, and it is skipped right
-      // after a wrap (column 1); the rest of the chunk goes out in one write.
+      // The chunk goes out, and in the same write every chunk after it that
+      // ends before the wrapping column: a later chunk starts at a space and
+      // wraps once it ends at `limit` or beyond. (At column 0 a space one
+      // byte on would be skipped: there, one chunk at a time.)
+      std::size_t end = pos + length;
+      if (flow.column != 0 && s.maxColumn > flow.column) {
+        std::size_t limit = pos + (s.maxColumn - flow.column);
+        if (limit > covered) {
+          end = covered;
+        } else {
+          std::size_t lastSpace = text.rfind(' ', limit - 1);
+          if (lastSpace != std::string_view::npos && lastSpace > end) end = lastSpace;
+        }
+      }
+      // Only a chunk's first byte can be a space; it is skipped at column 1,
+      // right after a wrap, and counted all the same.
       std::size_t from = (text[pos] == ' ' && flow.column == 1) ? pos + 1 : pos;
-      out.write(text.substr(from, pos + length - from));
-      flow.column += static_cast<std::uint32_t>(length);
-      pos += length;
-    } while (pos + 1 < text.size());
+      out.write(text.substr(from, end - from));
+      flow.column += static_cast<std::uint32_t>(end - pos);
+      pos = end;
+    }
   }
   out.put(' ');
   ++flow.column;
