@@ -37,7 +37,7 @@ void BM_OpeningFragment(benchmark::State& state) {
   random.seed = 99;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    std::string_view fragment = pickOpeningFragment(*store, random);
+    std::string_view fragment = pickOpeningFragment(*store, random).text;
     bytes += fragment.size();
     benchmark::DoNotOptimize(fragment);
   }
@@ -51,7 +51,7 @@ void BM_InnerFragment(benchmark::State& state) {
   random.seed = 99;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    std::string_view fragment = pickInnerFragment(*store, random);
+    std::string_view fragment = pickInnerFragment(*store, random).text;
     bytes += fragment.size();
     benchmark::DoNotOptimize(fragment);
   }

@@ -44,22 +44,24 @@ std::string_view copyWords(std::string_view phrase, std::size_t p0, unsigned wor
   return phrase.substr(p0, stop - p0);
 }
 
-std::string_view pickOpeningFragment(PhraseStore& store, RandomSource& random) {
+PickedFragment pickOpeningFragment(PhraseStore& store, RandomSource& random) {
   std::uint16_t slot = static_cast<std::uint16_t>(randomBelow(random, store.count()) + 1);
   unsigned wordTarget = randomBelow(random, 5) + 1u;
   ensureWordCount(store, slot);
   std::string_view phrase = store.text(slot);
-  WordEnds ends = WordEnds::ofBlock(store.blockBytes(slot), phrase.size());
-  return phrase.substr(0, ends.nth(0, wordTarget));
+  const char* block = store.blockBytes(slot);
+  WordEnds ends = WordEnds::ofBlock(block, phrase.size());
+  return {phrase.substr(0, ends.nth(0, wordTarget)), block};
 }
 
-std::string_view pickInnerFragment(PhraseStore& store, RandomSource& random) {
+PickedFragment pickInnerFragment(PhraseStore& store, RandomSource& random) {
   std::uint16_t slot = static_cast<std::uint16_t>(randomBelow(random, store.count()) + 1);
   unsigned wordTarget = randomBelow(random, 5) + 1u;
   std::uint8_t words = ensureWordCount(store, slot);
   unsigned startWord = randomBelow(random, words);
   std::string_view phrase = store.text(slot);
-  WordEnds ends = WordEnds::ofBlock(store.blockBytes(slot), phrase.size());
+  const char* block = store.blockBytes(slot);
+  WordEnds ends = WordEnds::ofBlock(block, phrase.size());
   // The scan starts after the start word's end: that separator is the
   // position p0 and is not copied. startWord < words, so the end exists.
   std::size_t start = 0;
@@ -67,8 +69,8 @@ std::string_view pickInnerFragment(PhraseStore& store, RandomSource& random) {
     std::size_t end = ends.nth(0, startWord);
     if (end < phrase.size()) start = end + 1;
   }
-  if (start >= phrase.size()) return {};
-  return trim(phrase.substr(start, ends.nth(start, wordTarget) - start));
+  if (start >= phrase.size()) return {phrase.substr(phrase.size()), block};
+  return {trim(phrase.substr(start, ends.nth(start, wordTarget) - start)), block};
 }
 
 }  // namespace jabberix

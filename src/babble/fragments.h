@@ -29,20 +29,28 @@ std::uint8_t ensureWordCount(PhraseStore& store, std::uint16_t slot);
 /// wordTarget-th word end that follows, or to the end of the phrase.
 std::string_view copyWords(std::string_view phrase, std::size_t p0, unsigned wordTarget);
 
+/// A fragment as a view into the store, with the start of the phrase block
+/// it lies in (kPhraseLength bytes), so that a caller can copy the whole
+/// block in one size instead of a stretch of varying length.
+struct PickedFragment {
+  std::string_view text;
+  const char* block;
+};
+
 /// Draws a phrase and a word target and returns the phrase's first words,
-/// untrimmed. The view points into the store.
-std::string_view pickOpeningFragment(PhraseStore& store, RandomSource& random);
+/// untrimmed.
+PickedFragment pickOpeningFragment(PhraseStore& store, RandomSource& random);
 
 /// Draws a phrase, a word target and a start word, and returns the words
-/// from there, trimmed. The view points into the store.
-std::string_view pickInnerFragment(PhraseStore& store, RandomSource& random);
+/// from there, trimmed.
+PickedFragment pickInnerFragment(PhraseStore& store, RandomSource& random);
 
 /// The same fragments as texts of their own.
 inline std::string openingFragment(PhraseStore& store, RandomSource& random) {
-  return std::string(pickOpeningFragment(store, random));
+  return std::string(pickOpeningFragment(store, random).text);
 }
 inline std::string innerFragment(PhraseStore& store, RandomSource& random) {
-  return std::string(pickInnerFragment(store, random));
+  return std::string(pickInnerFragment(store, random).text);
 }
 
 }  // namespace jabberix

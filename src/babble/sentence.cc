@@ -10,50 +10,68 @@
 
 namespace jabberix {
 
-std::string_view sentenceEnding(unsigned draw) {
-  static constexpr std::array<std::string_view, 13> kEndings = {
-      "... ", ". ", ". ", "! ", "? ", ", ", ". ", ". ", ", ", "! ", ", ", ": ", "; "};
-  return kEndings[draw % kEndings.size()];
-}
-
 namespace {
 
-using PieceBuffer = std::array<char, kTextBound>;
+// Endings and joiners, each in a row of 8 bytes so that it can be copied in
+// that one size.
+struct Tail {
+  constexpr Tail() = default;
+  template <std::size_t N>
+  constexpr Tail(const char (&text)[N]) : size(N - 1) {  // NOLINT: a table of literals
+    static_assert(N <= 8);
+    for (std::size_t i = 0; i + 1 < N; ++i) bytes[i] = text[i];
+  }
+  std::array<char, 8> bytes{};
+  std::size_t size = 0;
+};
+constexpr std::array<Tail, 13> kEndings = {"... ", ". ", ". ", "! ", "? ", ", ", ". ",
+                                           ". ",   ", ", "! ", ", ", ": ", "; "};
+constexpr Tail kCommaJoiner(", ");
+constexpr Tail kSpaceJoiner(" ");
 
-/// The fragment and its tail, one after the other in the buffer. Out of
-/// line: inlined, the copies became string instructions that take longer
-/// to start than the library's copy takes to finish.
-[[gnu::noinline]] std::string_view joinPiece(PieceBuffer& buffer, std::string_view fragment,
-                                             std::string_view tail) {
-  std::size_t n = std::min(fragment.size(), buffer.size() - tail.size());
-  if (n > 0) std::memcpy(buffer.data(), fragment.data(), n);
-  if (!tail.empty()) std::memcpy(buffer.data() + n, tail.data(), tail.size());
-  return std::string_view(buffer.data(), n + tail.size());
-}
+std::string_view tailText(const Tail& tail) { return {tail.bytes.data(), tail.size}; }
+
+/// One piece on the stack: the whole phrase block of its fragment, copied
+/// in one size, the tail written over the bytes after the fragment, and
+/// room after the piece for the FlowWriter to read ahead. Copies of one
+/// size leave nothing to mispredict; those of a length that changes from
+/// piece to piece cost more than the rest of the piece.
+class PieceBuffer {
+ public:
+  std::string_view make(const PickedFragment& fragment, const Tail& tail, bool capitalise) {
+    std::memcpy(bytes_.data(), fragment.block, kPhraseLength);
+    const auto start = static_cast<std::size_t>(fragment.text.data() - fragment.block);
+    const std::size_t end = start + fragment.text.size();
+    std::memcpy(bytes_.data() + end, tail.bytes.data(), tail.bytes.size());
+    if (capitalise && !fragment.text.empty()) bytes_[start] = upperCaseChar(bytes_[start]);
+    return {bytes_.data() + start, fragment.text.size() + tail.size};
+  }
+
+ private:
+  // A fragment starts at most kPhraseLength bytes in.
+  std::array<char, kPhraseLength + kPieceReadAhead + sizeof(Tail::bytes)> bytes_{};
+};
 
 }  // namespace
+
+std::string_view sentenceEnding(unsigned draw) { return tailText(kEndings[draw % kEndings.size()]); }
 
 void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow, Console& console,
                      bool isOpening) {
   unsigned fragmentCount = randomBelow(random, 3) == 0 ? randomBelow(random, 8) : randomBelow(random, 4);
-  // Each piece is a fragment (at most 80 bytes) and its joiner or ending,
-  // put together in one buffer on the stack.
   PieceBuffer buffer;
-  auto piece = [&buffer](std::string_view fragment, std::string_view tail) {
-    return joinPiece(buffer, fragment, tail);
-  };
 
-  std::string_view opening = pickOpeningFragment(store, random);
-  std::string_view joiner;
-  if (fragmentCount > 0) joiner = randomBelow(random, 3) == 0 ? ", " : " ";
-  std::string_view first = piece(opening, joiner);
-  if (!opening.empty()) buffer[0] = upperCaseChar(buffer[0]);
-  writeFlowing(flow, console, random, isOpening, first);
+  PickedFragment opening = pickOpeningFragment(store, random);
+  static constexpr Tail kNoTail{};
+  const Tail* joiner = &kNoTail;
+  if (fragmentCount > 0) joiner = randomBelow(random, 3) == 0 ? &kCommaJoiner : &kSpaceJoiner;
+  writeFlowingReadAhead(flow, console, random, isOpening, buffer.make(opening, *joiner, true));
 
-  std::string_view ending = sentenceEnding(randomBelow(random, 13));
+  const Tail& ending = kEndings[randomBelow(random, 13)];
   for (unsigned i = 1; i <= fragmentCount; ++i) {
-    std::string_view fragment = pickInnerFragment(store, random);
-    writeFlowing(flow, console, random, false, piece(fragment, i == fragmentCount ? ending : " "));
+    PickedFragment fragment = pickInnerFragment(store, random);
+    writeFlowingReadAhead(flow, console, random, false,
+                          buffer.make(fragment, i == fragmentCount ? ending : kSpaceJoiner, false));
   }
   stirSeed(random, console.platform);
 }

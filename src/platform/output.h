@@ -41,6 +41,21 @@ class Output {
     }
     writeSlowly(text);
   }
+  /// Bytes that writeReadAhead() reads from the start of its text.
+  static constexpr std::size_t kReadAhead = 96;
+  /// write() for a text whose first kReadAhead bytes may all be read: a
+  /// short text goes in with one copy of that fixed size, which costs no
+  /// branch on its length (the library copy of a length that changes from
+  /// call to call is mispredicted more often than not).
+  void writeReadAhead(std::string_view text) {
+    if (!immediate_ && text.size() <= kReadAhead) {
+      std::memcpy(buffer_.get() + used_, text.data(), kReadAhead);  // used_ < kBlockSize: room
+      used_ += text.size();
+      if (used_ >= kBlockSize) flush();
+      return;
+    }
+    write(text);
+  }
   /// Carriage return and line feed, the program's one line end.
   void lineEnd() { write("\r\n"); }
 

@@ -33,8 +33,11 @@ void checkPause(FlowWriter& flow, Console& console) {
   if (key == 27 || upperCaseChar(static_cast<char>(key)) == 'Q') flow.linesWritten = s.lineBudget;
 }
 
-void writeFlowing(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
-                  std::string_view text) {
+namespace {
+
+template <bool kReadAhead>
+void writePiece(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
+                std::string_view text) {
   const Settings& s = console.settings;
   Output& out = console.out;
   setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
@@ -62,7 +65,11 @@ void writeFlowing(FlowWriter& flow, Console& console, RandomSource& random, bool
     if (flow.column != 0 && flow.column + covered < s.maxColumn) {
       // Even the last chunk ends before the wrapping column: one write.
       std::size_t from = (text[0] == ' ' && flow.column == 1) ? 1 : 0;
-      out.write(text.substr(from, covered - from));
+      if constexpr (kReadAhead) {
+        out.writeReadAhead(text.substr(from, covered - from));
+      } else {
+        out.write(text.substr(from, covered - from));
+      }
       flow.column += static_cast<std::uint32_t>(covered);
       pos = covered;
     }
@@ -97,6 +104,18 @@ void writeFlowing(FlowWriter& flow, Console& console, RandomSource& random, bool
   }
   out.put(' ');
   ++flow.column;
+}
+
+}  // namespace
+
+void writeFlowing(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
+                  std::string_view text) {
+  writePiece<false>(flow, console, random, isOpening, text);
+}
+
+void writeFlowingReadAhead(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
+                           std::string_view text) {
+  writePiece<true>(flow, console, random, isOpening, text);
 }
 
 }  // namespace jabberix
