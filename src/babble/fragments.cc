@@ -64,13 +64,18 @@ PickedFragment pickInnerFragment(PhraseStore& store, RandomSource& random) {
   WordEnds ends = WordEnds::ofBlock(block, phrase.size());
   // The scan starts after the start word's end: that separator is the
   // position p0 and is not copied. startWord < words, so the end exists.
+  // The word ends after it are the ones that follow the start word's.
   std::size_t start = 0;
+  std::size_t stop;
   if (startWord > 0) {
-    std::size_t end = ends.nth(0, startWord);
+    auto [end, later] = ends.nthAndLater(startWord, wordTarget);
     if (end < phrase.size()) start = end + 1;
+    stop = later;
+  } else {
+    stop = ends.nth(0, wordTarget);
   }
   if (start >= phrase.size()) return {phrase.substr(phrase.size()), block};
-  return {trim(phrase.substr(start, ends.nth(start, wordTarget) - start)), block};
+  return {trim(phrase.substr(start, stop - start)), block};
 }
 
 }  // namespace jabberix

@@ -33,7 +33,7 @@ std::string_view tailText(const Tail& tail) { return {tail.bytes.data(), tail.si
 
 /// One piece on the stack: the whole phrase block of its fragment, copied
 /// in one size, the tail written over the bytes after the fragment, and
-/// room after the piece for the FlowWriter to read ahead. Copies of one
+/// room after the piece for the FlowWriter to read ahead of its end. Copies of one
 /// size leave nothing to mispredict; those of a length that changes from
 /// piece to piece cost more than the rest of the piece.
 class PieceBuffer {
@@ -48,8 +48,8 @@ class PieceBuffer {
   }
 
  private:
-  // A fragment starts at most kPhraseLength bytes in.
-  std::array<char, kPhraseLength + kPieceReadAhead + sizeof(Tail::bytes)> bytes_{};
+  // A piece ends at most kPhraseLength + a tail's bytes in.
+  std::array<char, kPhraseLength + sizeof(Tail::bytes) + kPieceReadAhead> bytes_{};
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "babble/word_ends.h"
 
-#include <array>
 #include <bit>
 
 #include "babble/fragments.h"
@@ -59,55 +58,40 @@ WordEnds WordEnds::ofBlock(const char* block, std::size_t size) {
 WordEnds WordEnds::ofBlock(const char* block, std::size_t size) { return ofText({block, size}); }
 #endif
 
-namespace {
-
-/// Where the k-th set bit (k from 0) of every byte value is.
-constexpr auto kSelectInByte = [] {
-  std::array<std::array<std::uint8_t, 8>, 256> table{};
-  for (unsigned byte = 0; byte < 256; ++byte) {
-    unsigned k = 0;
-    for (unsigned bit = 0; bit < 8; ++bit)
-      if ((byte >> bit) & 1u) table[byte][k++] = static_cast<std::uint8_t>(bit);
-  }
-  return table;
-}();
-
-constexpr std::uint64_t kOnes = 0x0101010101010101u;
-constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-
-/// The index of the n-th set bit of x (n >= 1), or 64 when x has fewer;
-/// `count` is set to the number of set bits. Without a loop or a branch
-/// that depends on n: counts per byte, their running sums in one multiply,
-/// and a table for the bit within its byte.
-unsigned selectBit(std::uint64_t x, unsigned n, unsigned& count) {
-  std::uint64_t c = x - ((x >> 1) & 0x5555555555555555u);
-  c = (c & 0x3333333333333333u) + ((c >> 2) & 0x3333333333333333u);
-  c = (c + (c >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-  const std::uint64_t sums = c * kOnes;  // byte k: set bits in bytes 0..k
-  count = static_cast<unsigned>(sums >> 56);
-  if (n > count) return 64;
-  // The first byte whose running sum reaches n (sums are at most 64, so no
-  // byte borrows from the next).
-  const std::uint64_t reached = ((sums | kHighBits) - kOnes * n) & kHighBits;
-  const auto byte = static_cast<unsigned>(std::countr_zero(reached)) / 8;
-  const auto before = static_cast<unsigned>(((sums << 8) >> (8 * byte)) & 0xFFu);
-  return 8 * byte + kSelectInByte[(x >> (8 * byte)) & 0xFFu][n - before - 1];
-}
-
-}  // namespace
-
 std::size_t WordEnds::nth(std::size_t from, unsigned n) const {
   if (from >= size_) return size_;
-  if (n == 0) n = 1;
   std::uint64_t low = from < 64 ? bits_[0] & (~std::uint64_t{0} << from) : 0;
   std::uint64_t high = from < 64 ? bits_[1] : bits_[1] & (~std::uint64_t{0} << (from - 64));
-  unsigned inLow = 0;
-  unsigned at = selectBit(low, n, inLow);
-  if (at < 64) return at;
-  unsigned inHigh = 0;
-  at = selectBit(high, n - inLow, inHigh);
-  if (at < 64) return 64 + at;
+  return select(low, high, n);
+}
+
+std::size_t WordEnds::select(std::uint64_t& low, std::uint64_t& high, unsigned n) const {
+  // Word targets are small and word counts at most 41: clearing bits one at
+  // a time beats counting them.
+  for (; n > 1; --n) {
+    if (low != 0) {
+      low &= low - 1;
+    } else {
+      high &= high - 1;
+    }
+  }
+  if (low != 0) return static_cast<std::size_t>(std::countr_zero(low));
+  if (high != 0) return 64 + static_cast<std::size_t>(std::countr_zero(high));
   return size_;
+}
+
+std::pair<std::size_t, std::size_t> WordEnds::nthAndLater(unsigned n, unsigned later) const {
+  std::uint64_t low = bits_[0];
+  std::uint64_t high = bits_[1];
+  std::size_t first = select(low, high, n);
+  if (first >= size_) return {size_, size_};
+  // Clear the first one and go on from there.
+  if (low != 0) {
+    low &= low - 1;
+  } else {
+    high &= high - 1;
+  }
+  return {first, select(low, high, later)};
 }
 
 }  // namespace jabberix

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "store/phrase_store.h"
 
@@ -33,10 +34,18 @@ class WordEnds {
   /// as 1), or the text's length when fewer follow.
   std::size_t nth(std::size_t from, unsigned n) const;
 
+  /// The index of the n-th word end (n >= 1) and that of the `later`-th
+  /// one after it (later = 0 counts as 1), each the text's length when
+  /// there are fewer: nth(0, n) and nth(that + 1, later) in one pass.
+  std::pair<std::size_t, std::size_t> nthAndLater(unsigned n, unsigned later) const;
+
   /// Whether index i is a word end.
   bool at(std::size_t i) const { return i < kMaxLength && ((bits_[i / 64] >> (i % 64)) & 1u) != 0; }
 
  private:
+  /// The n-th set bit of low and then high, clearing the ones before it.
+  std::size_t select(std::uint64_t& low, std::uint64_t& high, unsigned n) const;
+
   /// From the separator bits, one per byte.
   WordEnds(std::uint64_t low, std::uint64_t high, std::size_t size);
 

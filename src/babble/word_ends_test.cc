@@ -44,6 +44,14 @@ TEST(WordEnds, AgreeWithTheByteByByteRules) {
     WordEnds fromBlock = WordEnds::ofBlock(block, p.size());
     WordEnds fromText = WordEnds::ofText(p);
     for (std::size_t i = 0; i < p.size(); ++i) ASSERT_EQ(fromBlock.at(i), wordEnd(p, i)) << "'" << p << "' at " << i;
+    for (unsigned n = 1; n <= 42; ++n) {
+      for (unsigned later = 0; later <= 6; ++later) {
+        std::size_t first = referenceNth(p, 0, n);
+        std::size_t second = first < p.size() ? referenceNth(p, first + 1, later) : p.size();
+        ASSERT_EQ(fromBlock.nthAndLater(n, later), std::make_pair(first, second))
+            << "'" << p << "' n " << n << " later " << later;
+      }
+    }
     for (std::size_t from = 0; from <= p.size(); ++from) {
       for (unsigned n = 0; n <= 42; ++n) {
         std::size_t expected = referenceNth(p, from, n);

@@ -97,7 +97,11 @@ void writePiece(FlowWriter& flow, Console& console, RandomSource& random, bool i
       // Only a chunk's first byte can be a space; it is skipped at column 1,
       // right after a wrap, and counted all the same.
       std::size_t from = (text[pos] == ' ' && flow.column == 1) ? pos + 1 : pos;
-      out.write(text.substr(from, end - from));
+      if constexpr (kReadAhead) {
+        out.writeReadAhead(text.substr(from, end - from));
+      } else {
+        out.write(text.substr(from, end - from));
+      }
       flow.column += static_cast<std::uint32_t>(end - pos);
       pos = end;
     }

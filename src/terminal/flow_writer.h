@@ -31,10 +31,10 @@ struct FlowWriter {
 void writeFlowing(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
                   std::string_view text);
 
-/// writeFlowing for a piece whose bytes may be read kPieceReadAhead bytes
-/// past its start (beyond its end, that is): it goes out in copies of a
-/// fixed size. The bytes written are the same.
-inline constexpr std::size_t kPieceReadAhead = Output::kReadAhead + 1;
+/// writeFlowing for a piece after whose end kPieceReadAhead more bytes may
+/// be read: it goes out in copies of a fixed size. The bytes written are
+/// the same.
+inline constexpr std::size_t kPieceReadAhead = Output::kReadAhead;
 void writeFlowingReadAhead(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
                            std::string_view text);
 
