@@ -48,8 +48,10 @@ class PieceBuffer {
   }
 
  private:
-  // A piece ends at most kPhraseLength + a tail's bytes in.
-  std::array<char, kPhraseLength + sizeof(Tail::bytes) + kPieceReadAhead> bytes_{};
+  // A piece ends at most kPhraseLength + a tail's bytes in. Not cleared:
+  // the bytes read ahead are copied along, never written out, and clearing
+  // them took longer than making the piece.
+  std::array<char, kPhraseLength + sizeof(Tail::bytes) + kPieceReadAhead> bytes_;
 };
 
 }  // namespace
