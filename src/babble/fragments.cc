@@ -12,6 +12,20 @@ bool isWordEnd(std::string_view p, std::size_t i) {
   return i > 0 && isWordSeparator(p[i]) && !isWordSeparator(p[i - 1]);
 }
 
+/// ensureWordCount, inlined into the pickers.
+inline std::uint8_t cachedWordCount(PhraseStore& store, std::uint16_t slot) {
+  std::uint8_t& cached = store.wordCount(slot);
+  if (cached == 0) [[unlikely]] cached = countWords(store.text(slot));
+  return cached;
+}
+
+/// trim() of a fragment, inlined: spaces and backspaces off both ends.
+inline std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\b')) text.remove_suffix(1);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\b')) text.remove_prefix(1);
+  return text;
+}
+
 }  // namespace
 
 std::uint8_t countWords(std::string_view phrase) {
@@ -21,11 +35,7 @@ std::uint8_t countWords(std::string_view phrase) {
   return static_cast<std::uint8_t>(ends + 1);
 }
 
-std::uint8_t ensureWordCount(PhraseStore& store, std::uint16_t slot) {
-  std::uint8_t& cached = store.wordCount(slot);
-  if (cached == 0) cached = countWords(store.text(slot));
-  return cached;
-}
+std::uint8_t ensureWordCount(PhraseStore& store, std::uint16_t slot) { return cachedWordCount(store, slot); }
 
 std::string_view copyWords(std::string_view phrase, std::size_t p0, unsigned wordTarget) {
   // Copies from the byte after p0 up to, not including, the wordTarget-th
@@ -47,7 +57,7 @@ std::string_view copyWords(std::string_view phrase, std::size_t p0, unsigned wor
 PickedFragment pickOpeningFragment(PhraseStore& store, RandomSource& random) {
   std::uint16_t slot = static_cast<std::uint16_t>(randomBelow(random, store.count()) + 1);
   unsigned wordTarget = randomBelow(random, 5) + 1u;
-  ensureWordCount(store, slot);
+  cachedWordCount(store, slot);
   std::string_view phrase = store.text(slot);
   const char* block = store.blockBytes(slot);
   WordEnds ends = WordEnds::ofBlock(block, phrase.size());
@@ -57,7 +67,7 @@ PickedFragment pickOpeningFragment(PhraseStore& store, RandomSource& random) {
 PickedFragment pickInnerFragment(PhraseStore& store, RandomSource& random) {
   std::uint16_t slot = static_cast<std::uint16_t>(randomBelow(random, store.count()) + 1);
   unsigned wordTarget = randomBelow(random, 5) + 1u;
-  std::uint8_t words = ensureWordCount(store, slot);
+  std::uint8_t words = cachedWordCount(store, slot);
   unsigned startWord = randomBelow(random, words);
   std::string_view phrase = store.text(slot);
   const char* block = store.blockBytes(slot);
@@ -75,7 +85,7 @@ PickedFragment pickInnerFragment(PhraseStore& store, RandomSource& random) {
     stop = ends.nth(0, wordTarget);
   }
   if (start >= phrase.size()) return {phrase.substr(phrase.size()), block};
-  return {trim(phrase.substr(start, stop - start)), block};
+  return {trimmed(phrase.substr(start, stop - start)), block};
 }
 
 }  // namespace jabberix

@@ -42,7 +42,7 @@ class Output {
     writeSlowly(text);
   }
   /// Bytes that writeReadAhead() reads from the start of its text.
-  static constexpr std::size_t kReadAhead = 96;
+  static constexpr std::size_t kReadAhead = 64;
   /// write() for a text whose first kReadAhead bytes may all be read: a
   /// short text goes in with one copy of that fixed size, which costs no
   /// branch on its length (the library copy of a length that changes from

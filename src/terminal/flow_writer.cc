@@ -63,14 +63,16 @@ void writePiece(FlowWriter& flow, Console& console, RandomSource& random, bool i
     const std::size_t covered = text.size() > 1 && text.back() == ' ' ? text.size() - 1 : text.size();
     std::size_t pos = 0;
     if (flow.column != 0 && flow.column + covered < s.maxColumn) {
-      // Even the last chunk ends before the wrapping column: one write.
+      // Even the last chunk ends before the wrapping column: one write, and
+      // a final space, where there is one, stands for the closing space.
       std::size_t from = (text[0] == ' ' && flow.column == 1) ? 1 : 0;
       if constexpr (kReadAhead) {
-        out.writeReadAhead(text.substr(from, covered - from));
+        out.writeReadAhead(text.substr(from));
       } else {
-        out.write(text.substr(from, covered - from));
+        out.write(text.substr(from));
       }
-      flow.column += static_cast<std::uint32_t>(covered);
+      flow.column += static_cast<std::uint32_t>(text.size());
+      if (covered < text.size()) return;
       pos = covered;
     }
     while (pos + 1 < text.size() || pos == 0) {
