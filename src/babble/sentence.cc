@@ -1,9 +1,7 @@
 #include "babble/sentence.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
-#include <string>
 
 #include "babble/fragments.h"
 #include "util/strings.h"
@@ -17,7 +15,7 @@ namespace {
 struct Tail {
   constexpr Tail() = default;
   template <std::size_t N>
-  constexpr Tail(const char (&text)[N]) : size(N - 1) {  // NOLINT: a table of literals
+  constexpr Tail(const char (&text)[N]) : size(N - 1) {  // implicit, for the tables below
     static_assert(N <= 8);
     for (std::size_t i = 0; i + 1 < N; ++i) bytes[i] = text[i];
   }
@@ -33,9 +31,9 @@ std::string_view tailText(const Tail& tail) { return {tail.bytes.data(), tail.si
 
 /// One piece on the stack: the whole phrase block of its fragment, copied
 /// in one size, the tail written over the bytes after the fragment, and
-/// room after the piece for the FlowWriter to read ahead of its end. Copies of one
-/// size leave nothing to mispredict; those of a length that changes from
-/// piece to piece cost more than the rest of the piece.
+/// room after the piece for the FlowWriter to read ahead of its end.
+/// Copies of one size leave nothing to mispredict; those of a length that
+/// changes from piece to piece cost more than the rest of the piece.
 class PieceBuffer {
  public:
   std::string_view make(const PickedFragment& fragment, const Tail& tail, bool capitalise) {
