@@ -1,5 +1,6 @@
 #include "babble/fragments.h"
 
+#include "babble/word_ends.h"
 #include "util/strings.h"
 
 namespace jabberix {
@@ -11,6 +12,20 @@ bool isWordEnd(std::string_view p, std::size_t i) {
   return i > 0 && isWordSeparator(p[i]) && !isWordSeparator(p[i - 1]);
 }
 
+/// ensureWordCount, inlined into the pickers.
+inline std::uint8_t cachedWordCount(PhraseStore& store, std::uint16_t slot) {
+  std::uint8_t& cached = store.wordCount(slot);
+  if (cached == 0) [[unlikely]] cached = countWords(store.text(slot));
+  return cached;
+}
+
+/// trim() of a fragment, inlined: spaces and backspaces off both ends.
+inline std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\b')) text.remove_suffix(1);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\b')) text.remove_prefix(1);
+  return text;
+}
+
 }  // namespace
 
 std::uint8_t countWords(std::string_view phrase) {
@@ -20,15 +35,14 @@ std::uint8_t countWords(std::string_view phrase) {
   return static_cast<std::uint8_t>(ends + 1);
 }
 
-std::uint8_t ensureWordCount(PhraseStore& store, std::uint16_t slot) {
-  std::uint8_t& cached = store.wordCount(slot);
-  if (cached == 0) cached = countWords(store.text(slot));
-  return cached;
-}
+std::uint8_t ensureWordCount(PhraseStore& store, std::uint16_t slot) { return cachedWordCount(store, slot); }
 
-std::string copyWords(std::string_view phrase, std::size_t p0, unsigned wordTarget) {
+std::string_view copyWords(std::string_view phrase, std::size_t p0, unsigned wordTarget) {
   // Copies from the byte after p0 up to, not including, the wordTarget-th
   // word end; a word end in the last position stops the copy too.
+  if (p0 >= phrase.size()) return {};
+  if (phrase.size() <= WordEnds::kMaxLength)
+    return phrase.substr(p0, WordEnds::ofText(phrase).nth(p0, wordTarget) - p0);
   std::size_t stop = phrase.size();
   unsigned ends = 0;
   for (std::size_t i = p0; i < phrase.size(); ++i) {
@@ -37,35 +51,41 @@ std::string copyWords(std::string_view phrase, std::size_t p0, unsigned wordTarg
       break;
     }
   }
-  return std::string(phrase.substr(p0, stop - p0));
+  return phrase.substr(p0, stop - p0);
 }
 
-std::string openingFragment(PhraseStore& store, RandomSource& random) {
+PickedFragment pickOpeningFragment(PhraseStore& store, RandomSource& random) {
   std::uint16_t slot = static_cast<std::uint16_t>(randomBelow(random, store.count()) + 1);
   unsigned wordTarget = randomBelow(random, 5) + 1u;
-  ensureWordCount(store, slot);
-  return copyWords(store.text(slot), 0, wordTarget);
+  cachedWordCount(store, slot);
+  std::string_view phrase = store.text(slot);
+  const char* block = store.blockBytes(slot);
+  WordEnds ends = WordEnds::ofBlock(block, phrase.size());
+  return {phrase.substr(0, ends.nth(0, wordTarget)), block};
 }
 
-std::string innerFragment(PhraseStore& store, RandomSource& random) {
+PickedFragment pickInnerFragment(PhraseStore& store, RandomSource& random) {
   std::uint16_t slot = static_cast<std::uint16_t>(randomBelow(random, store.count()) + 1);
   unsigned wordTarget = randomBelow(random, 5) + 1u;
-  std::uint8_t words = ensureWordCount(store, slot);
+  std::uint8_t words = cachedWordCount(store, slot);
   unsigned startWord = randomBelow(random, words);
   std::string_view phrase = store.text(slot);
-  std::size_t start = 0;  // 0-based index just after the start word's end
+  const char* block = store.blockBytes(slot);
+  WordEnds ends = WordEnds::ofBlock(block, phrase.size());
+  // The scan starts after the start word's end: that separator is the
+  // position p0 and is not copied. startWord < words, so the end exists.
+  // The word ends after it are the ones that follow the start word's.
+  std::size_t start = 0;
+  std::size_t stop;
   if (startWord > 0) {
-    unsigned ends = 0;
-    for (std::size_t i = 0; i < phrase.size(); ++i) {
-      if (isWordEnd(phrase, i) && ++ends == startWord) {
-        // The scan starts after the word end: the separator itself was the
-        // position p0 and is not copied.
-        start = i + 1;
-        break;
-      }
-    }
+    auto [end, later] = ends.nthAndLater(startWord, wordTarget);
+    if (end < phrase.size()) start = end + 1;
+    stop = later;
+  } else {
+    stop = ends.nth(0, wordTarget);
   }
-  return std::string(trim(copyWords(phrase, start, wordTarget)));
+  if (start >= phrase.size()) return {phrase.substr(phrase.size()), block};
+  return {trimmed(phrase.substr(start, stop - start)), block};
 }
 
 }  // namespace jabberix

@@ -15,7 +15,7 @@
 
 namespace jabberix {
 
-inline bool isWordSeparator(char c) {
+constexpr bool isWordSeparator(char c) {
   return c == ' ' || c == ',' || c == ':' || c == ';' || c == '\b';
 }
 
@@ -27,14 +27,30 @@ std::uint8_t ensureWordCount(PhraseStore& store, std::uint16_t slot);
 
 /// The bytes after position p0 (0-based: after the first p0 bytes) up to the
 /// wordTarget-th word end that follows, or to the end of the phrase.
-std::string copyWords(std::string_view phrase, std::size_t p0, unsigned wordTarget);
+std::string_view copyWords(std::string_view phrase, std::size_t p0, unsigned wordTarget);
+
+/// A fragment as a view into the store, with the start of the phrase block
+/// it lies in (kPhraseLength bytes), so that a caller can copy the whole
+/// block in one size instead of a stretch of varying length.
+struct PickedFragment {
+  std::string_view text;
+  const char* block;
+};
 
 /// Draws a phrase and a word target and returns the phrase's first words,
 /// untrimmed.
-std::string openingFragment(PhraseStore& store, RandomSource& random);
+PickedFragment pickOpeningFragment(PhraseStore& store, RandomSource& random);
 
 /// Draws a phrase, a word target and a start word, and returns the words
 /// from there, trimmed.
-std::string innerFragment(PhraseStore& store, RandomSource& random);
+PickedFragment pickInnerFragment(PhraseStore& store, RandomSource& random);
+
+/// The same fragments as texts of their own.
+inline std::string openingFragment(PhraseStore& store, RandomSource& random) {
+  return std::string(pickOpeningFragment(store, random).text);
+}
+inline std::string innerFragment(PhraseStore& store, RandomSource& random) {
+  return std::string(pickInnerFragment(store, random).text);
+}
 
 }  // namespace jabberix

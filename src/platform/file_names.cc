@@ -101,7 +101,7 @@ std::string resolveName(std::string_view name) {
   std::string path;
   std::size_t i = 0;
   if (!name.empty() && isSeparator(name.front())) {
-    path = "/";
+    path.assign(1, '/');  // not = "/": g++ 12 at -O3 warns falsely (-Wrestrict)
     while (i < name.size() && isSeparator(name[i])) ++i;
   }
   while (i < name.size()) {

@@ -48,16 +48,7 @@ void LinuxPlatform::StdoutSink::write(const char* data, std::size_t size) {
 std::uint32_t LinuxPlatform::hundredthsSinceMidnight() {
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  if (now.tv_sec >= offsetValidUntil_) {
-    struct tm local;
-    localtime_r(&now.tv_sec, &local);
-    utcOffset_ = local.tm_gmtoff;
-    // Valid to the end of this hour of UTC: offsets change on the hour or
-    // half hour, and a quarter-hour zone re-reads at most four times an hour.
-    offsetValidUntil_ = now.tv_sec - now.tv_sec % 900 + 900;
-  }
-  long long seconds = (static_cast<long long>(now.tv_sec) + utcOffset_) % 86400;
-  if (seconds < 0) seconds += 86400;
+  long seconds = localOffset_.secondsSinceMidnight(now.tv_sec);
   return static_cast<std::uint32_t>(seconds * 100 + now.tv_nsec / 10000000);
 }
 
@@ -73,11 +64,18 @@ std::uint32_t LinuxPlatform::timerTicks() {
 
 std::uint8_t LinuxPlatform::unpredictableByte(std::uint16_t r3, std::uint16_t r4) {
   if (virtualClock_) return static_cast<std::uint8_t>((r3 ^ r4) % 256);
-  unsigned char byte = 0;
-  while (getrandom(&byte, 1, 0) != 1) {
-    if (errno != EINTR) break;
+  if (randomUsed_ == randomPool_.size()) {
+    std::size_t filled = 0;
+    while (filled < randomPool_.size()) {
+      ssize_t got = getrandom(randomPool_.data() + filled, randomPool_.size() - filled, 0);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;  // no random source: the bytes left are 0
+      filled += static_cast<std::size_t>(got);
+    }
+    for (; filled < randomPool_.size(); ++filled) randomPool_[filled] = 0;
+    randomUsed_ = 0;
   }
-  return byte;
+  return randomPool_[randomUsed_++];
 }
 
 void LinuxPlatform::writeError(std::string_view line) {

@@ -4,10 +4,13 @@
 // the unpredictable byte comes from the draws, so the run can be repeated.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <optional>
 
+#include "platform/local_offset.h"
 #include "platform/platform.h"
 
 namespace jabberix {
@@ -49,10 +52,11 @@ class LinuxPlatform : public Platform {
   Output output_;
   TextReader input_;
   bool inputIsTerminal_;
-  // The local offset from UTC, refreshed only when the hour changes: reading
-  // the clock stays cheap, and a change of offset is still seen.
-  std::time_t offsetValidUntil_ = 0;
-  long utcOffset_ = 0;
+  LocalOffset localOffset_;
+  // Unpredictable bytes, fetched from the kernel a pool at a time: one
+  // system call per byte cost more than the rest of a sentence.
+  std::array<std::uint8_t, 256> randomPool_{};
+  std::size_t randomUsed_ = 256;
 };
 
 }  // namespace jabberix

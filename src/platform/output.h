@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,21 +22,39 @@ class OutputSink {
 class Output {
  public:
   /// immediate: every byte is handed to the sink as soon as it is written.
-  Output(OutputSink& sink, bool immediate) : sink_(sink), immediate_(immediate) {
-    buffer_.reserve(kBlockSize);
-  }
+  Output(OutputSink& sink, bool immediate)
+      : sink_(sink), immediate_(immediate), buffer_(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
 
   void put(char c) {
-    buffer_.push_back(c);
-    if (immediate_ || buffer_.size() >= kBlockSize) flush();
+    buffer_[used_++] = c;
+    if (immediate_ || used_ >= kBlockSize) flush();
   }
   void write(std::string_view text) {
-    if (immediate_) {
-      for (char c : text) put(c);
+    // The common case in a few instructions: the babble writes pieces of a
+    // few bytes each. Fewer than kBlockSize bytes are ever held between
+    // calls, so any text up to kBlockSize long fits.
+    if (!immediate_ && text.size() <= kCapacity - used_) {
+      if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
+      used_ += text.size();
+      if (used_ >= kBlockSize) flush();
       return;
     }
-    buffer_.append(text);
-    if (buffer_.size() >= kBlockSize) flush();
+    writeSlowly(text);
+  }
+  /// Bytes that writeReadAhead() reads from the start of its text.
+  static constexpr std::size_t kReadAhead = 64;
+  /// write() for a text whose first kReadAhead bytes may all be read: a
+  /// short text goes in with one copy of that fixed size, which costs no
+  /// branch on its length (the library copy of a length that changes from
+  /// call to call is mispredicted more often than not).
+  void writeReadAhead(std::string_view text) {
+    if (!immediate_ && text.size() <= kReadAhead) {
+      std::memcpy(buffer_.get() + used_, text.data(), kReadAhead);  // used_ < kBlockSize: room
+      used_ += text.size();
+      if (used_ >= kBlockSize) flush();
+      return;
+    }
+    write(text);
   }
   /// Carriage return and line feed, the program's one line end.
   void lineEnd() { write("\r\n"); }
@@ -45,7 +65,7 @@ class Output {
 
   /// After a failed write nothing more is attempted: what is still collected
   /// is dropped so that the exit path does not fail a second time.
-  void discard() { buffer_.clear(); }
+  void discard() { used_ = 0; }
 
   bool immediate() const { return immediate_; }
   void setImmediate(bool on) { immediate_ = on; }
@@ -53,9 +73,15 @@ class Output {
   static constexpr std::size_t kBlockSize = 64 * 1024;
 
  private:
+  static constexpr std::size_t kCapacity = 2 * kBlockSize;
+
+  /// A write to a terminal, byte by byte, or one too long for the buffer.
+  void writeSlowly(std::string_view text);
+
   OutputSink& sink_;
   bool immediate_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;  ///< kCapacity bytes
+  std::size_t used_ = 0;            ///< below kBlockSize between calls
 };
 
 }  // namespace jabberix

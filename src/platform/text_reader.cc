@@ -29,14 +29,41 @@ bool TextReader::atEnd() {
   return false;
 }
 
+namespace {
+
+/// The first byte in [start, stop) that ends a line (CR, LF or 26), or stop.
+/// Three library scans, each many bytes at a time, beat one that tests every
+/// byte three times. They look a window ahead at a time, so that a file
+/// whose lines end in CR alone is not searched to the end for an LF.
+const char* lineStop(const char* start, const char* stop) {
+  constexpr std::size_t kWindow = 512;
+  while (start != stop) {
+    const char* end = static_cast<std::size_t>(stop - start) > kWindow ? start + kWindow : stop;
+    for (char c : {'\n', '\r', kEndOfText}) {
+      const void* hit = std::memchr(start, c, static_cast<std::size_t>(end - start));
+      if (hit != nullptr) end = static_cast<const char*>(hit);
+    }
+    if (end != start + kWindow || end == stop) return end;
+    start = end;
+  }
+  return stop;
+}
+
+}  // namespace
+
 std::string TextReader::readLine(std::size_t maxLength) {
   std::string line;
+  readLine(line, maxLength);
+  return line;
+}
+
+void TextReader::readLine(std::string& line, std::size_t maxLength) {
+  line.clear();
   while (!atEnd()) {
     // Scan the buffered stretch for the first byte that ends the line.
     const char* start = buffer_.data() + pos_;
     const char* stop = buffer_.data() + end_;
-    const char* p = start;
-    while (p != stop && *p != '\r' && *p != '\n' && *p != kEndOfText) ++p;
+    const char* p = lineStop(start, stop);
     std::size_t length = static_cast<std::size_t>(p - start);
     if (line.size() < maxLength) line.append(start, std::min(length, maxLength - line.size()));
     pos_ += length;
@@ -46,7 +73,6 @@ std::string TextReader::readLine(std::size_t maxLength) {
     if (*p == '\r' && !atEnd() && buffer_[pos_] == '\n') ++pos_;
     break;
   }
-  return line;
 }
 
 int TextReader::takeByte() {

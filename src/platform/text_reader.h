@@ -35,6 +35,8 @@ class TextReader {
   /// Reads the next line and returns at most its first maxLength bytes; the
   /// rest of a longer line is passed over. At the end it returns "".
   std::string readLine(std::size_t maxLength);
+  /// The same into a text the caller keeps, so that its room is reused.
+  void readLine(std::string& line, std::size_t maxLength);
 
   /// Takes one byte, or returns -1 at the end (by the test of atEnd()).
   int takeByte();

@@ -7,11 +7,15 @@
 
 namespace jabberix {
 
-PhraseStore::PhraseStore(std::uint32_t heapBytes)
-    : heap_(heapBytes), blocks_(kMaxPhrases) {}
+PhraseStore::PhraseStore(std::uint32_t heapBytes) : heap_(heapBytes) {
+  // Room for every block at once, so that none moves; a block is made (and
+  // its memory touched) only when a phrase first needs it.
+  blocks_.reserve(kMaxPhrases);
+}
 
 void PhraseStore::put(std::string_view text) {
   heap_.allocate(kBlockBytes);
+  if (count_ == blocks_.size()) blocks_.emplace_back();
   Block& b = blocks_[count_];
   std::size_t n = std::min(text.size(), kPhraseLength);
   std::memcpy(b.bytes.data(), text.data(), n);

@@ -29,6 +29,10 @@ class PhraseStore {
     const Block& b = blocks_[slot - 1];
     return {b.bytes.data(), b.length};
   }
+  /// The whole block of slot 1..count(): kPhraseLength bytes, of which the
+  /// first text(slot).size() are the phrase and the rest are left over. For
+  /// scans that read a phrase several bytes at a time.
+  const char* blockBytes(std::uint16_t slot) const { return blocks_[slot - 1].bytes.data(); }
   /// The cached word count of a slot; 0 until it has been counted.
   std::uint8_t& wordCount(std::uint16_t slot) { return wordCounts_[slot - 1]; }
   std::uint8_t wordCount(std::uint16_t slot) const { return wordCounts_[slot - 1]; }
@@ -64,7 +68,7 @@ class PhraseStore {
   NotionalHeap heap_;
   std::uint16_t count_ = 0;
   bool outOfMemory_ = false;
-  std::vector<Block> blocks_;  // kMaxPhrases of them, allocated once
+  std::vector<Block> blocks_;  // room for kMaxPhrases, allocated once
   std::array<std::uint8_t, kMaxPhrases> wordCounts_{};
 };
 

@@ -1,5 +1,14 @@
 #include "store/source_files.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/failure.h"
 #include "platform/file_names.h"
 #include "util/file_exists.h"
@@ -9,54 +18,112 @@ namespace jabberix {
 
 namespace {
 
+// Lines and phrases are copied in stretches of one size, and the spaces of
+// a line are found as bits: copies of a length that changes from piece to
+// piece, and a scan that stops at the next space, cost a mispredicted
+// branch each, most of the time it takes to re-wrap a piece.
+constexpr std::size_t kStretch = 32;
+
+/// A prepared line (at most kTextBound bytes) with room to read a stretch
+/// past any of its bytes, and a bit for each of its spaces.
+class PaddedLine {
+ public:
+  explicit PaddedLine(std::string_view line) : size_(std::min(line.size(), kTextBound)) {
+    if (size_ > 0) std::memcpy(bytes_.data(), line.data(), size_);
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' ');
+    for (std::size_t at = 0; at < size_; at += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_.data() + at));
+      auto bits = static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space))));
+      spaces_[at / 64] |= bits << (at % 64);
+    }
+#else
+    for (std::size_t i = 0; i < size_; ++i) spaces_[i / 64] |= std::uint64_t{bytes_[i] == ' '} << (i % 64);
+#endif
+    // Only the line's own bytes count.
+    if (size_ % 64 != 0) spaces_[size_ / 64] &= (std::uint64_t{1} << (size_ % 64)) - 1;
+  }
+
+  std::size_t size() const { return size_; }
+  /// kStretch bytes past any byte of the line may be read.
+  const char* data() const { return bytes_.data(); }
+
+  /// The first space at index `from` or later, or the size.
+  std::size_t nextSpace(std::size_t from) const {
+    if (from >= size_) return size_;
+    std::size_t word = from / 64;
+    std::uint64_t bits = spaces_[word] & (~std::uint64_t{0} << (from % 64));
+    while (bits == 0) {
+      if (++word == spaces_.size()) return size_;
+      bits = spaces_[word];
+    }
+    return 64 * word + static_cast<std::size_t>(std::countr_zero(bits));
+  }
+
+ private:
+  std::size_t size_;
+  std::array<std::uint64_t, (kTextBound + 63) / 64> spaces_{};
+  // Not cleared: the bytes past the line are copied along, never used.
+  std::array<char, (kTextBound + kStretch + 15) / 16 * 16> bytes_;
+};
+
 /// The running state of one file: phrases never span two files.
 class Rewrapper {
  public:
-  explicit Rewrapper(SourceLoad& load) : load_(load) {}
+  explicit Rewrapper(SourceLoad& load) : load_(load) { handOver_.reserve(kTextBound); }
 
   /// Cuts one prepared line into word pieces and re-wraps each. False when
   /// the store filled up or memory ran short: the load stops there.
-  bool addLine(std::string_view line) {
+  bool addLine(std::string_view text) {
+    PaddedLine line(text);
     std::size_t start = 0;
     do {
-      std::size_t stop = line.find(' ', start + 1);
-      if (stop == std::string_view::npos) stop = line.size();
-      if (!addPiece(line.substr(start, stop - start))) return false;
+      std::size_t stop = line.nextSpace(start + 1);
+      if (!addPiece(line.data() + start, stop - start)) return false;
       start = stop;
     } while (start + 1 < line.size());
-    append(' ');
+    if (size_ < kTextBound) buffer_[size_++] = ' ';
     return true;
   }
 
   /// The end of the file: what the buffer holds becomes the last phrase.
   void finish() {
-    if (!buffer_.empty() && buffer_ != " ") load_.store.storePhrase(buffer_, load_.platform.output());
+    if (size_ != 0 && !(size_ == 1 && buffer_[0] == ' ')) handOver();
   }
 
   bool wrapped() const { return wrapped_; }
 
  private:
-  bool addPiece(std::string_view piece) {
-    auto k = static_cast<std::int32_t>(piece.size());
-    if (k > (80 - wrapColumn_) - 1) {
-      load_.store.storePhrase(buffer_, load_.platform.output());
+  /// One piece of k bytes, of which kStretch more may be read.
+  bool addPiece(const char* piece, std::size_t k) {
+    if (static_cast<std::int32_t>(k) > (80 - wrapColumn_) - 1) {
+      handOver();
       wrapColumn_ = 1;
       if (load_.store.outOfMemory() || load_.store.full()) return false;
       wrapped_ = true;
     }
-    for (char c : piece) {
-      if (!(c == ' ' && wrapColumn_ == 1)) append(c);
-      ++wrapColumn_;
-    }
+    // Only a piece's first byte can be a space, and only there can the wrap
+    // column be 1: that space is not copied, but it is counted.
+    std::size_t from = (piece[0] == ' ' && wrapColumn_ == 1) ? 1 : 0;
+    // Bytes beyond the buffer's bound are lost.
+    std::size_t n = std::min(k - from, kTextBound - size_);
+    std::memcpy(buffer_.data() + size_, piece + from, n <= kStretch ? kStretch : n);
+    size_ += n;
+    wrapColumn_ += static_cast<std::int32_t>(k);
     return true;
   }
 
-  void append(char c) {
-    if (buffer_.size() < kTextBound) buffer_.push_back(c);
+  /// The buffer to the store, which empties it when it stores it.
+  void handOver() {
+    handOver_.assign(buffer_.data(), size_);
+    load_.store.storePhrase(handOver_, load_.platform.output());
+    if (handOver_.empty()) size_ = 0;
   }
 
   SourceLoad& load_;
-  std::string buffer_;
+  std::array<char, kTextBound + kStretch> buffer_;  // the first size_ bytes hold the phrase
+  std::size_t size_ = 0;
+  std::string handOver_;
   std::int32_t wrapColumn_ = 1;
   bool wrapped_ = false;
 };
@@ -95,10 +162,14 @@ void loadSourceFile(SourceLoad& load, std::string_view name) {
   std::unique_ptr<TextReader> file = load.platform.openTextFile(name);
   Rewrapper rewrap(load);
   bool stopped = false;
+  std::string line;  // one buffer for every line of the file
+  line.reserve(kTextBound + 1);
   while (!file->atEnd()) {
-    std::string line = file->readLine(kTextBound);
+    file->readLine(line, kTextBound);
     if (load.settings.stripPunctuation) line = stripToWords(line);
-    line = std::string(trim(line));
+    std::string_view trimmed = trim(line);
+    line.erase(static_cast<std::size_t>(trimmed.data() - line.data()) + trimmed.size());
+    line.erase(0, static_cast<std::size_t>(trimmed.data() - line.data()));
     if (line.size() < kTextBound) line.push_back(' ');
     if (!rewrap.addLine(line)) {
       stopped = true;

@@ -33,8 +33,11 @@ void checkPause(FlowWriter& flow, Console& console) {
   if (key == 27 || upperCaseChar(static_cast<char>(key)) == 'Q') flow.linesWritten = s.lineBudget;
 }
 
-void writeFlowing(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
-                  std::string_view text) {
+namespace {
+
+template <bool kReadAhead>
+void writePiece(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
+                std::string_view text) {
   const Settings& s = console.settings;
   Output& out = console.out;
   setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
@@ -55,23 +58,70 @@ void writeFlowing(FlowWriter& flow, Console& console, RandomSource& random, bool
   }
 
   if (!text.empty()) {
+    // The chunks end before a final space (the closing space takes its
+    // place), or at the end.
+    const std::size_t covered = text.size() > 1 && text.back() == ' ' ? text.size() - 1 : text.size();
     std::size_t pos = 0;
-    do {
+    if (flow.column != 0 && flow.column + covered < s.maxColumn) {
+      // Even the last chunk ends before the wrapping column: one write, and
+      // a final space, where there is one, stands for the closing space.
+      std::size_t from = (text[0] == ' ' && flow.column == 1) ? 1 : 0;
+      if constexpr (kReadAhead) {
+        out.writeReadAhead(text.substr(from));
+      } else {
+        out.write(text.substr(from));
+      }
+      flow.column += static_cast<std::uint32_t>(text.size());
+      if (covered < text.size()) return;
+      pos = covered;
+    }
+    while (pos + 1 < text.size() || pos == 0) {
       std::size_t length = chunkLength(text, pos);
       if (flow.column + length >= s.maxColumn) {
         countedLineEnd(flow, console);
         flow.column = 1;
         out.write(flow.indentText);
       }
-      for (std::size_t i = pos; i < pos + length; ++i) {
-        if (!(text[i] == ' ' && flow.column == 1)) out.put(text[i]);
-        ++flow.column;
+      // The chunk goes out, and in the same write every chunk after it that
+      // ends before the wrapping column: a later chunk starts at a space and
+      // wraps once it ends at `limit` or beyond. (At column 0 a space one
+      // byte on would be skipped: there, one chunk at a time.)
+      std::size_t end = pos + length;
+      if (flow.column != 0 && s.maxColumn > flow.column) {
+        std::size_t limit = pos + (s.maxColumn - flow.column);
+        if (limit > covered) {
+          end = covered;
+        } else {
+          std::size_t lastSpace = text.rfind(' ', limit - 1);
+          if (lastSpace != std::string_view::npos && lastSpace > end) end = lastSpace;
+        }
       }
-      pos += length;
-    } while (pos + 1 < text.size());
+      // Only a chunk's first byte can be a space; it is skipped at column 1,
+      // right after a wrap, and counted all the same.
+      std::size_t from = (text[pos] == ' ' && flow.column == 1) ? pos + 1 : pos;
+      if constexpr (kReadAhead) {
+        out.writeReadAhead(text.substr(from, end - from));
+      } else {
+        out.write(text.substr(from, end - from));
+      }
+      flow.column += static_cast<std::uint32_t>(end - pos);
+      pos = end;
+    }
   }
   out.put(' ');
   ++flow.column;
+}
+
+}  // namespace
+
+void writeFlowing(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
+                  std::string_view text) {
+  writePiece<false>(flow, console, random, isOpening, text);
+}
+
+void writeFlowingReadAhead(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
+                           std::string_view text) {
+  writePiece<true>(flow, console, random, isOpening, text);
 }
 
 }  // namespace jabberix

@@ -31,6 +31,13 @@ struct FlowWriter {
 void writeFlowing(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
                   std::string_view text);
 
+/// writeFlowing for a piece after whose end kPieceReadAhead more bytes may
+/// be read: it goes out in copies of a fixed size. The bytes written are
+/// the same.
+inline constexpr std::size_t kPieceReadAhead = Output::kReadAhead;
+void writeFlowingReadAhead(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
+                           std::string_view text);
+
 /// After each counted line end: every pauseEvery lines, the pause prompt;
 /// Esc, 'Q' or 'q' there spend the whole line budget.
 void checkPause(FlowWriter& flow, Console& console);

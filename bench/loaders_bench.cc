@@ -1,0 +1,113 @@
+// The source file loader and the sentence reader of standard input, per
+// megabyte of text, each into a fresh store that the text does not fill.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "bench_text.h"
+#include "platform/scripted_platform.h"
+#include "store/source_files.h"
+#include "store/standard_input.h"
+#include "util/strings.h"
+
+namespace jabberix {
+namespace {
+
+// Texts that do not fill the store, so that every byte is read and cut:
+// about 5200 phrases for the file loader, 4000 sentences for standard input.
+constexpr std::size_t kTextBytes = 384 * 1024;
+constexpr std::size_t kSentenceBytes = 256 * 1024;
+
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(const std::string& text) : text_(text) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    std::size_t n = std::min(size, text_.size() - pos_);
+    std::memcpy(buffer, text_.data() + pos_, n);
+    pos_ += n;
+    return n;
+  }
+
+ private:
+  const std::string& text_;
+  std::size_t pos_ = 0;
+};
+
+/// Standard input from a string, read through the reader's ordinary buffer.
+class InputPlatform : public ScriptedPlatform {
+ public:
+  explicit InputPlatform(const std::string& text) : input_(std::make_unique<StringSource>(text)) {}
+  TextReader& standardInput() override { return input_; }
+
+ private:
+  TextReader input_;
+};
+
+/// A made-up text in a file of its own, removed at the end.
+class TextFile {
+ public:
+  explicit TextFile(const std::string& text)
+      : path_(std::filesystem::temp_directory_path() / ("jabberix-bench-" + std::to_string(getpid()) + ".txt")) {
+    std::ofstream(path_, std::ios::binary) << text;
+  }
+  ~TextFile() { std::filesystem::remove(path_); }
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  std::string name() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void BM_SourceFileLoader(benchmark::State& state) {
+  TextFile file(bench::prose(kTextBytes));
+  for (auto _ : state) {
+    ScriptedPlatform platform;
+    Settings settings;
+    PhraseStore store;
+    std::uint16_t sources = 0;
+    SourceLoad load{platform, settings, store, sources};
+    loadSourceFile(load, file.name());
+    benchmark::DoNotOptimize(store.count());
+    state.counters["phrases"] = store.count();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTextBytes));
+}
+BENCHMARK(BM_SourceFileLoader)->Unit(benchmark::kMillisecond);
+
+void BM_SentenceReader(benchmark::State& state) {
+  const std::string text = bench::prose(kSentenceBytes);
+  for (auto _ : state) {
+    InputPlatform platform(text);
+    Settings settings;
+    PhraseStore store;
+    std::uint16_t sources = 0;
+    SourceLoad load{platform, settings, store, sources};
+    loadStandardInput(load);
+    benchmark::DoNotOptimize(store.count());
+    state.counters["phrases"] = store.count();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSentenceBytes));
+}
+BENCHMARK(BM_SentenceReader)->Unit(benchmark::kMillisecond);
+
+// Lines alone, as both loaders read them.
+void BM_ReadLine(benchmark::State& state) {
+  const std::string text = bench::prose(kTextBytes);
+  for (auto _ : state) {
+    TextReader reader(std::make_unique<StringSource>(text));
+    while (!reader.atEnd()) benchmark::DoNotOptimize(reader.readLine(kTextBound));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTextBytes));
+}
+BENCHMARK(BM_ReadLine)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace jabberix

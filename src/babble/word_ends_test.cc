@@ -1,0 +1,119 @@
+// The word-end bit set and the fragment pickers built on it, against a
+// plain byte-by-byte reading of the word rules on many random phrases.
+#include "babble/word_ends.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "babble/fragments.h"
+#include "platform/scripted_platform.h"
+#include "util/strings.h"
+
+namespace jabberix {
+namespace {
+
+bool separator(char c) { return c == ' ' || c == ',' || c == ':' || c == ';' || c == '\b'; }
+bool wordEnd(std::string_view p, std::size_t i) { return i > 0 && separator(p[i]) && !separator(p[i - 1]); }
+
+/// The n-th word end at `from` or later (n = 0 as 1), or the length.
+std::size_t referenceNth(std::string_view p, std::size_t from, unsigned n) {
+  unsigned ends = 0;
+  for (std::size_t i = from; i < p.size(); ++i)
+    if (wordEnd(p, i) && ++ends >= n) return i;
+  return p.size();
+}
+
+/// Phrases thick with separators, runs of them and look-alikes ('.' '-' '9'
+/// ':' next to ';', tab, bytes above 127).
+std::string randomPhrase(std::mt19937& rng, std::size_t maxLength) {
+  static const std::string kBytes = std::string("ab  ,:;\b.-9\t\xe9") + 'z';
+  std::string p(std::uniform_int_distribution<std::size_t>(0, maxLength)(rng), ' ');
+  for (char& c : p) c = kBytes[std::uniform_int_distribution<std::size_t>(0, kBytes.size() - 1)(rng)];
+  return p;
+}
+
+TEST(WordEnds, AgreeWithTheByteByByteRules) {
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 3000; ++round) {
+    std::string p = randomPhrase(rng, kPhraseLength);
+    char block[kPhraseLength];
+    std::memset(block, round % 2 ? ' ' : ',', sizeof block);  // leftovers past the end must not count
+    std::memcpy(block, p.data(), p.size());
+    WordEnds fromBlock = WordEnds::ofBlock(block, p.size());
+    WordEnds fromText = WordEnds::ofText(p);
+    for (std::size_t i = 0; i < p.size(); ++i) ASSERT_EQ(fromBlock.at(i), wordEnd(p, i)) << "'" << p << "' at " << i;
+    for (unsigned n = 1; n <= 42; ++n) {
+      for (unsigned later = 0; later <= 6; ++later) {
+        std::size_t first = referenceNth(p, 0, n);
+        std::size_t second = first < p.size() ? referenceNth(p, first + 1, later) : p.size();
+        ASSERT_EQ(fromBlock.nthAndLater(n, later), std::make_pair(first, second))
+            << "'" << p << "' n " << n << " later " << later;
+      }
+    }
+    for (std::size_t from = 0; from <= p.size(); ++from) {
+      for (unsigned n = 0; n <= 42; ++n) {
+        std::size_t expected = referenceNth(p, from, n);
+        ASSERT_EQ(fromBlock.nth(from, n), expected) << "'" << p << "' from " << from << " n " << n;
+        ASSERT_EQ(fromText.nth(from, n), expected) << "'" << p << "' from " << from << " n " << n;
+      }
+    }
+  }
+}
+
+TEST(WordEnds, CopyWordsOnTextsOfAnyLength) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 2000; ++round) {
+    std::string p = randomPhrase(rng, 300);  // past the bit set's 128 bytes too
+    for (std::size_t p0 = 0; p0 <= p.size(); p0 += 7)
+      for (unsigned target = 1; target <= 5; ++target)
+        ASSERT_EQ(copyWords(p, p0, target), std::string_view(p).substr(p0, referenceNth(p, p0, target) - p0));
+  }
+}
+
+// The pickers as the word rules describe them, drawing in the same order.
+std::string referenceOpening(PhraseStore& store, RandomSource& random) {
+  auto slot = static_cast<std::uint16_t>(randomBelow(random, store.count()) + 1);
+  unsigned target = randomBelow(random, 5) + 1u;
+  std::string_view p = store.text(slot);
+  return std::string(p.substr(0, referenceNth(p, 0, target)));
+}
+
+std::string referenceInner(PhraseStore& store, RandomSource& random) {
+  auto slot = static_cast<std::uint16_t>(randomBelow(random, store.count()) + 1);
+  unsigned target = randomBelow(random, 5) + 1u;
+  std::string_view p = store.text(slot);
+  unsigned words = 1;
+  for (std::size_t i = 0; i + 1 < p.size(); ++i) words += wordEnd(p, i);
+  unsigned startWord = randomBelow(random, static_cast<std::uint16_t>(words));
+  std::size_t start = startWord > 0 ? referenceNth(p, 0, startWord) + 1 : 0;
+  if (start >= p.size()) return "";
+  return std::string(trim(p.substr(start, referenceNth(p, start, target) - start)));
+}
+
+TEST(WordEnds, PickersAgreeWithTheWordRules) {
+  std::mt19937 rng(99);
+  ScriptedPlatform platform;
+  PhraseStore store;
+  // Phrases of every length, each stored as the loaders store them
+  // (trimmed), so some begin with a comma, colon or semicolon.
+  while (!store.full()) {
+    std::string p = randomPhrase(rng, kPhraseLength);
+    if (p.size() < 2) p += "ab";
+    store.storePhrase(p, platform.output());
+  }
+  RandomSource random, reference;
+  random.seed = reference.seed = 12345;
+  for (int i = 0; i < 50000; ++i) {
+    if (i % 2) {
+      ASSERT_EQ(pickInnerFragment(store, random).text, referenceInner(store, reference)) << "draw " << i;
+    } else {
+      ASSERT_EQ(pickOpeningFragment(store, random).text, referenceOpening(store, reference)) << "draw " << i;
+    }
+    ASSERT_EQ(random.seed, reference.seed);
+  }
+}
+
+}  // namespace
+}  // namespace jabberix

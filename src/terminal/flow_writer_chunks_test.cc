@@ -1,0 +1,100 @@
+// The FlowWriter writes whole runs of chunks at once; here it is held to
+// the byte-at-a-time reading of its rules on many random pieces and
+// settings, the edge columns 0 and 1 and the tiny wrapping columns among
+// them.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "platform/scripted_platform.h"
+#include "terminal/flow_writer.h"
+
+namespace jabberix {
+namespace {
+
+struct Reference {
+  std::uint32_t column = 0;
+  std::int32_t linesWritten = 0;
+  bool firstLineDone = false;
+  std::string indent;
+  std::string out;
+
+  void lineEnd() {
+    out += "\r\n";
+    ++linesWritten;
+  }
+
+  // Colours off and no pauses; one byte at a time, as the rules read.
+  void write(const Settings& s, RandomSource& random, bool isOpening, std::string_view text) {
+    std::uint16_t r = randomBelow(random, s.paragraphChance);
+    if (r == 0 && isOpening && linesWritten != 0 && column != 1) {
+      lineEnd();
+      lineEnd();
+      column = 3;
+      out += indent + "  ";
+    }
+    if (linesWritten == 0 && isOpening && !firstLineDone) {
+      firstLineDone = true;
+      out += indent + "  ";
+      column = 3;
+    }
+    if (!text.empty()) {
+      std::size_t pos = 0;
+      do {
+        std::size_t end = pos + 1;
+        while (end < text.size() && text[end] != ' ') ++end;
+        if (column + (end - pos) >= s.maxColumn) {
+          lineEnd();
+          column = 1;
+          out += indent;
+        }
+        for (std::size_t i = pos; i < end; ++i) {
+          if (!(text[i] == ' ' && column == 1)) out += text[i];
+          ++column;
+        }
+        pos = end;
+      } while (pos + 1 < text.size());
+    }
+    out += ' ';
+    ++column;
+  }
+};
+
+std::string randomPiece(std::mt19937& rng) {
+  std::size_t length = std::uniform_int_distribution<std::size_t>(0, 90)(rng);
+  std::string piece(length, ' ');
+  for (char& c : piece) c = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? ' ' : 'x';
+  return piece;
+}
+
+TEST(FlowWriterChunks, SameBytesAsOneByteAtATime) {
+  std::mt19937 rng(31);
+  const std::uint16_t columns[] = {0, 1, 2, 3, 4, 7, 20, 75, 300};
+  for (int round = 0; round < 400; ++round) {
+    Settings settings;
+    settings.maxColumn = columns[round % std::size(columns)];
+    settings.paragraphChance = static_cast<std::uint16_t>(round % 3 == 0 ? 1 : 5);
+    settings.indentWidth = static_cast<std::int16_t>(round % 4 == 0 ? 3 : 0);
+    ScriptedPlatform platform;
+    Console console(platform, settings);
+    FlowWriter flow;
+    flow.indentText.assign(static_cast<std::size_t>(settings.indentWidth), ' ');
+    Reference reference;
+    reference.indent = flow.indentText;
+    RandomSource random, referenceRandom;
+    random.seed = referenceRandom.seed = static_cast<std::uint32_t>(round);
+    for (int i = 0; i < 60; ++i) {
+      std::string piece = randomPiece(rng);
+      bool opening = std::uniform_int_distribution<int>(0, 2)(rng) == 0;
+      writeFlowing(flow, console, random, opening, piece);
+      reference.write(settings, referenceRandom, opening, piece);
+      ASSERT_EQ(flow.column, reference.column) << "round " << round << " piece " << i;
+      ASSERT_EQ(flow.linesWritten, reference.linesWritten) << "round " << round << " piece " << i;
+    }
+    ASSERT_EQ(platform.written(), reference.out) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace jabberix
