@@ -19,13 +19,6 @@ inline std::uint8_t cachedWordCount(PhraseStore& store, std::uint16_t slot) {
   return cached;
 }
 
-/// trim() of a fragment, inlined: spaces and backspaces off both ends.
-inline std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\b')) text.remove_suffix(1);
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\b')) text.remove_prefix(1);
-  return text;
-}
-
 }  // namespace
 
 std::uint8_t countWords(std::string_view phrase) {
@@ -85,7 +78,7 @@ PickedFragment pickInnerFragment(PhraseStore& store, RandomSource& random) {
     stop = ends.nth(0, wordTarget);
   }
   if (start >= phrase.size()) return {phrase.substr(phrase.size()), block};
-  return {trimmed(phrase.substr(start, stop - start)), block};
+  return {trim(phrase.substr(start, stop - start)), block};
 }
 
 }  // namespace jabberix

@@ -4,8 +4,6 @@ namespace jabberix {
 
 namespace {
 
-bool isTrimmed(char c) { return c == ' ' || c == '\b'; }
-
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -30,18 +28,6 @@ std::string capitaliseFirst(std::string_view text) {
   if (!out.empty()) out[0] = upperCaseChar(out[0]);
   return out;
 }
-
-std::string_view trimLeft(std::string_view text) {
-  while (!text.empty() && isTrimmed(text.front())) text.remove_prefix(1);
-  return text;
-}
-
-std::string_view trimRight(std::string_view text) {
-  while (!text.empty() && isTrimmed(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string_view trim(std::string_view text) { return trimLeft(trimRight(text)); }
 
 std::string_view leftPart(std::string_view text, std::int16_t n) {
   if (n <= 0) return {};

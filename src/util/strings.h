@@ -20,11 +20,19 @@ std::string upperCase(std::string_view text);
 /// The first byte mapped as upperCase() maps it.
 std::string capitaliseFirst(std::string_view text);
 
-// Trimming removes spaces (32) and backspaces (8) only.
-std::string_view trimLeft(std::string_view text);
-std::string_view trimRight(std::string_view text);
+// Trimming removes spaces (32) and backspaces (8) only. Inline: the babble
+// trims every inner fragment.
+inline bool isTrimmed(char c) { return c == ' ' || c == '\b'; }
+inline std::string_view trimLeft(std::string_view text) {
+  while (!text.empty() && isTrimmed(text.front())) text.remove_prefix(1);
+  return text;
+}
+inline std::string_view trimRight(std::string_view text) {
+  while (!text.empty() && isTrimmed(text.back())) text.remove_suffix(1);
+  return text;
+}
 /// trimRight, then trimLeft.
-std::string_view trim(std::string_view text);
+inline std::string_view trim(std::string_view text) { return trimLeft(trimRight(text)); }
 
 /// The first n bytes; the whole text when n >= its length, "" when n <= 0.
 std::string_view leftPart(std::string_view text, std::int16_t n);
