@@ -317,4 +317,20 @@ void checkBabbleTail(const RunOutput& run) {
   if (!ends) violation("the babble does not end with a line end and the colour reset", shown(b.substr(b.size() - std::min<std::size_t>(b.size(), 80))));
 }
 
+std::vector<std::string> textLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t i = 0;
+  auto atEnd = [&] { return i >= text.size() || text[i] == 26; };
+  while (!atEnd()) {
+    std::string line;
+    while (!atEnd() && text[i] != '\r' && text[i] != '\n') line.push_back(text[i++]);
+    if (!atEnd()) {
+      bool cr = text[i++] == '\r';
+      if (cr && !atEnd() && text[i] == '\n') ++i;
+    }
+    lines.push_back(line.substr(0, 255));
+  }
+  return lines;
+}
+
 }  // namespace jabberix::fuzz

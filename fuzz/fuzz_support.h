@@ -114,4 +114,9 @@ RunOutput parseRunOutput(std::string_view out, bool truncated);
 /// pairs, and, unless cut off, the final line end and colour reset.
 void checkBabbleTail(const RunOutput& run);
 
+/// The lines of a text, worked out here on their own: CR, LF or CR LF ends
+/// a line, byte 26 or the physical end ends the text; each line keeps its
+/// first 255 bytes.
+std::vector<std::string> textLines(std::string_view text);
+
 }  // namespace jabberix::fuzz

@@ -27,24 +27,6 @@ namespace {
 
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-/// The lines of a text file: CR, LF or CR LF ends a line, byte 26 or the
-/// physical end ends the text; each line keeps its first 255 bytes.
-std::vector<std::string> textLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t i = 0;
-  auto atEnd = [&] { return i >= text.size() || text[i] == 26; };
-  while (!atEnd()) {
-    std::string line;
-    while (!atEnd() && text[i] != '\r' && text[i] != '\n') line.push_back(text[i++]);
-    if (!atEnd()) {
-      bool cr = text[i++] == '\r';
-      if (cr && !atEnd() && text[i] == '\n') ++i;
-    }
-    lines.push_back(line.substr(0, 255));
-  }
-  return lines;
-}
-
 /// A word without the backspaces at its ends, which trimming may take.
 std::string_view bare(std::string_view word) {
   while (!word.empty() && word.front() == '\b') word.remove_prefix(1);

@@ -31,27 +31,11 @@ namespace {
 
 bool isMark(char c) { return c == '.' || c == ';' || c == '!' || c == '?'; }
 
-std::vector<std::string> inputLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t i = 0;
-  auto atEnd = [&] { return i >= text.size() || text[i] == 26; };
-  while (!atEnd()) {
-    std::string line;
-    while (!atEnd() && text[i] != '\r' && text[i] != '\n') line.push_back(text[i++]);
-    if (!atEnd()) {
-      bool cr = text[i++] == '\r';
-      if (cr && !atEnd() && text[i] == '\n') ++i;
-    }
-    lines.push_back(line.substr(0, 255));
-  }
-  return lines;
-}
-
 /// The phrases the loads must leave in the store.
 std::vector<std::string> expectedPhrases(std::string_view input, unsigned loads, std::uint32_t heap) {
   std::vector<std::string> store = {std::string(kBuiltIn1), std::string(kBuiltIn2)};
   auto freeBytes = [&] { return static_cast<std::int64_t>(heap) - 81 * static_cast<std::int64_t>(store.size()); };
-  std::vector<std::string> lines = inputLines(input);
+  std::vector<std::string> lines = textLines(input);
   for (unsigned load = 0; load < loads; ++load) {
     std::string sentence;
     bool storing = true;
