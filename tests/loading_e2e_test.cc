@@ -2,17 +2,15 @@
 // standard input through a pipe, option scripts. Every byte of standard
 // output and the exit status are compared.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -34,44 +32,29 @@ struct Outcome {
 /// standard input a pipe fed with input, in a session of its own so that no
 /// controlling terminal is there.
 Outcome runIn(const std::string& dir, std::vector<std::string> arguments, const std::string& input = "") {
-  signal(SIGPIPE, SIG_IGN);  // the program may stop reading before the end
   arguments.insert(arguments.begin(), "--seed=1");
-  arguments.insert(arguments.begin(), JABBERIX_BINARY);
-  int in[2], out[2];
-  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return {};
-  pid_t child = fork();
-  if (child == 0) {
-    setsid();
-    dup2(in[0], STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    int devNull = open("/dev/null", O_WRONLY);
-    dup2(devNull, STDERR_FILENO);
+  jabberix::child_run::ChildProcess child(arguments, [&] {
     if (chdir(dir.c_str()) != 0) _exit(127);
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  std::thread feeder([fd = in[1], &input] {
-    std::size_t done = 0;
-    while (done < input.size()) {
-      ssize_t n = write(fd, input.data() + done, input.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
+    // The pipe's writer is a process of its own, so that input larger than
+    // the pipe holds does not stall the program's start.
+    int feed[2];
+    if (pipe(feed) != 0) _exit(127);
+    if (fork() == 0) {
+      close(feed[0]);
+      for (std::size_t done = 0; done < input.size();) {
+        ssize_t n = write(feed[1], input.data() + done, input.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+      }
+      _exit(0);
     }
-    close(fd);
+    close(feed[1]);
+    dup2(feed[0], STDIN_FILENO);
+    close(feed[0]);
   });
   Outcome outcome;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-    outcome.output.append(buffer, static_cast<std::size_t>(n));
-  close(out[0]);
-  feeder.join();
-  int wstatus = 0;
-  waitpid(child, &wstatus, 0);
+  int wstatus = child.wait();
+  outcome.output = child.out();
   outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
   return outcome;
 }
