@@ -1,5 +1,5 @@
 // The FlowWriter writing pieces into the scripted platform's collected
-// output, as the babble does into a file: wrapping, paragraph draws and
+// output, as the babble does into a file: wrapping, paragraph breaks and
 // the line count included.
 #include <benchmark/benchmark.h>
 
@@ -37,8 +37,6 @@ void BM_WriteFlowing(benchmark::State& state) {
   const std::vector<std::string> all = pieces();
   Settings settings;
   settings.lineBudget = 1 << 30;
-  RandomSource random;
-  random.seed = 7;
   std::size_t next = 0;
   std::size_t bytes = 0;
   while (state.KeepRunningBatch(4096)) {
@@ -51,7 +49,8 @@ void BM_WriteFlowing(benchmark::State& state) {
     for (int i = 0; i < 4096; ++i) {
       const std::string& piece = all[next];
       next = (next + 1) % all.size();
-      writeFlowing(flow, console, random, i % 3 == 0, piece);
+      writeFlowing(flow, console, i % 15 == 0 ? PieceStart::Paragraph : i % 3 == 0 ? PieceStart::Sentence : PieceStart::Inner,
+                   piece);
       bytes += piece.size();
     }
     state.PauseTiming();

@@ -47,7 +47,7 @@ void runBabble(PhraseStore& store, RandomSource& random, FlowWriter& flow, Conso
     } while (tickLow(console.platform) == tickSnapshot);
   }
 
-  while (flow.linesWritten < s.lineBudget) composeSentence(store, random, flow, console, true);
+  while (flow.linesWritten < s.lineBudget) composeSentence(store, random, flow, console, s.paragraphChance);
 
   console.out.lineEnd();
   setColourRole(console, kRoleNormal, s.terminalMode);

@@ -57,7 +57,7 @@ class PieceBuffer {
 std::string_view sentenceEnding(unsigned draw) { return tailText(kEndings[draw % kEndings.size()]); }
 
 void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow, Console& console,
-                     bool isOpening) {
+                     std::uint16_t paragraphChance) {
   unsigned fragmentCount = randomBelow(random, 3) == 0 ? randomBelow(random, 8) : randomBelow(random, 4);
   PieceBuffer buffer;
 
@@ -65,12 +65,14 @@ void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow,
   static constexpr Tail kNoTail{};
   const Tail* joiner = &kNoTail;
   if (fragmentCount > 0) joiner = randomBelow(random, 3) == 0 ? &kCommaJoiner : &kSpaceJoiner;
-  writeFlowingReadAhead(flow, console, random, isOpening, buffer.make(opening, *joiner, true));
+  const PieceStart start = randomBelow(random, paragraphChance) == 0 ? PieceStart::Paragraph : PieceStart::Sentence;
+  writeFlowingReadAhead(flow, console, start, buffer.make(opening, *joiner, true));
 
   const Tail& ending = kEndings[randomBelow(random, 13)];
   for (unsigned i = 1; i <= fragmentCount; ++i) {
     PickedFragment fragment = pickInnerFragment(store, random);
-    writeFlowingReadAhead(flow, console, random, false,
+    randomBelow(random, paragraphChance);  // drawn for every piece, used by openings only
+    writeFlowingReadAhead(flow, console, PieceStart::Inner,
                           buffer.make(fragment, i == fragmentCount ? ending : kSpaceJoiner, false));
   }
   stirSeed(random, console.platform);

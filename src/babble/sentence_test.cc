@@ -56,7 +56,7 @@ struct Sentence {
   }
   std::string write(std::uint32_t seed) {
     random.seed = seed;
-    composeSentence(store, random, flow, console, true);
+    composeSentence(store, random, flow, console, settings.paragraphChance);
     return platform.written();
   }
   /// True when the sentence drew exactly n numbers before its stirring.
@@ -82,15 +82,15 @@ TEST(Sentence, WithoutInnerFragmentsTheEndingIsDrawnButNoJoiner) {
       seedWhere([](const Tape& t) { return fragmentCountOf(t) == 0 && t.u(3) % 2 == 0 && t.u(4) % 5 == 1; });
   Sentence s{kDaro, kBumbling};
   EXPECT_EQ(s.write(seed), "  Daro, blab ");
-  // Two for the count, two for the opening, the writer's one, the ending's one.
+  // Two for the count, two for the opening, the paragraph odds' one, the ending's one.
   s.expectDraws(seed, 6);
 }
 
 TEST(Sentence, TwoInnerFragments) {
   // The draws of this seed: count 2; opening slot 1 with two words; joiner
-  // 1 (a space); the writer's draw; ending 3 ("! "); "the sample" (slot 1,
-  // two words from word 5); the writer's; "for Jabberix" (slot 1, word 8);
-  // the writer's.
+  // 1 (a space); the paragraph odds' draw; ending 3 ("! "); "the sample" (slot 1,
+  // two words from word 5); the paragraph odds'; "for Jabberix" (slot 1, word 8);
+  // the paragraph odds'.
   const std::uint32_t seed = 28312100;
   Tape t(seed);
   ASSERT_EQ(fragmentCountOf(t), 2u);
@@ -99,7 +99,7 @@ TEST(Sentence, TwoInnerFragments) {
   ASSERT_EQ(std::vector<unsigned>({t.u(8) % 2, t.u(9) % 5, t.u(10) % 10, t.u(12) % 2, t.u(14) % 10}),
             std::vector<unsigned>({0, 1, 5, 0, 8}));
   ASSERT_NE(t.u(13) % 5, 0u);
-  ASSERT_NE(t.u(6) % 13, 3u);  // the writer's draw would not give the same ending
+  ASSERT_NE(t.u(6) % 13, 3u);  // the paragraph odds' draw would not give the same ending
 
   Sentence s{kDaro, kBumbling};
   // The pieces 'Daro, blab ', 'the sample ' and 'for Jabberix! ': each
@@ -138,6 +138,31 @@ TEST(Sentence, EmptyOpeningAndCapitals) {
     Sentence s{"", "jabberwock"};
     EXPECT_EQ(s.write(seed), c.expected) << c.what;
     s.expectDraws(seed, c.drawCount);
+  }
+}
+
+TEST(Sentence, TheOpeningStartsAParagraphWhenItsDrawIsZero) {
+  // Mid-run, away from column 1: the paragraph draw comes after the
+  // opening's own draws (count 0: no joiner), and only its value decides.
+  struct Case {
+    const char* what;
+    std::uint16_t chance;
+    bool paragraph;
+  };
+  const Case cases[] = {{"odds 0", 0, true}, {"odds 1", 1, true}, {"draw 0 of 7", 7, true}, {"draw 3 of 7", 7, false}};
+  for (const Case& c : cases) {
+    const std::uint32_t seed = seedWhere([&](const Tape& t) {
+      return fragmentCountOf(t) == 0 && t.u(3) % 2 == 0 && t.u(4) % 5 == 1 &&
+             (c.chance != 7 || t.u(5) % 7 == (c.paragraph ? 0u : 3u));
+    });
+    Sentence s{kDaro, kBumbling};
+    s.settings.paragraphChance = c.chance;
+    s.flow.indentText = " ";
+    s.flow.linesWritten = 2;
+    s.flow.firstLineDone = true;
+    s.flow.column = 10;
+    EXPECT_EQ(s.write(seed), c.paragraph ? "\r\n\r\n   Daro, blab " : "Daro, blab ") << c.what;
+    s.expectDraws(seed, 6);
   }
 }
 

@@ -36,14 +36,13 @@ void checkPause(FlowWriter& flow, Console& console) {
 namespace {
 
 template <bool kReadAhead>
-void writePiece(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
-                std::string_view text) {
+void writePiece(FlowWriter& flow, Console& console, PieceStart start, std::string_view text) {
   const Settings& s = console.settings;
   Output& out = console.out;
   setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
-  std::uint16_t r = randomBelow(random, s.paragraphChance);
+  const bool isOpening = start != PieceStart::Inner;
 
-  if (r == 0 && isOpening && flow.linesWritten != 0 && flow.column != 1) {
+  if (start == PieceStart::Paragraph && flow.linesWritten != 0 && flow.column != 1) {
     countedLineEnd(flow, console);
     countedLineEnd(flow, console);
     flow.column = 3;
@@ -114,14 +113,12 @@ void writePiece(FlowWriter& flow, Console& console, RandomSource& random, bool i
 
 }  // namespace
 
-void writeFlowing(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
-                  std::string_view text) {
-  writePiece<false>(flow, console, random, isOpening, text);
+void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, std::string_view text) {
+  writePiece<false>(flow, console, start, text);
 }
 
-void writeFlowingReadAhead(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
-                           std::string_view text) {
-  writePiece<true>(flow, console, random, isOpening, text);
+void writeFlowingReadAhead(FlowWriter& flow, Console& console, PieceStart start, std::string_view text) {
+  writePiece<true>(flow, console, start, text);
 }
 
 }  // namespace jabberix

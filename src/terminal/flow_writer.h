@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "babble/random_source.h"
 #include "terminal/console.h"
 
 namespace jabberix {
@@ -25,18 +24,25 @@ struct FlowWriter {
   std::string indentText;
 };
 
+/// Where a piece stands in the babble. The composer draws the paragraph
+/// odds for every piece; a sentence's opening piece whose draw came up
+/// starts a paragraph.
+enum class PieceStart : std::uint8_t {
+  Inner,      ///< inside a sentence
+  Sentence,   ///< opens a sentence
+  Paragraph,  ///< opens a sentence and, where the page allows, a paragraph
+};
+
 /// Writes one piece: its colour code, a paragraph break or the first-line
 /// indent when it opens a sentence, its chunks wrapped at the column, and
-/// the closing space. Draws one number for the paragraph odds on every call.
-void writeFlowing(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
-                  std::string_view text);
+/// the closing space.
+void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, std::string_view text);
 
 /// writeFlowing for a piece after whose end kPieceReadAhead more bytes may
 /// be read: it goes out in copies of a fixed size. The bytes written are
 /// the same.
 inline constexpr std::size_t kPieceReadAhead = Output::kReadAhead;
-void writeFlowingReadAhead(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
-                           std::string_view text);
+void writeFlowingReadAhead(FlowWriter& flow, Console& console, PieceStart start, std::string_view text);
 
 /// After each counted line end: every pauseEvery lines, the pause prompt;
 /// Esc, 'Q' or 'q' there spend the whole line budget.

@@ -26,9 +26,9 @@ struct Reference {
   }
 
   // Colours off and no pauses; one byte at a time, as the rules read.
-  void write(const Settings& s, RandomSource& random, bool isOpening, std::string_view text) {
-    std::uint16_t r = randomBelow(random, s.paragraphChance);
-    if (r == 0 && isOpening && linesWritten != 0 && column != 1) {
+  void write(const Settings& s, PieceStart start, std::string_view text) {
+    const bool isOpening = start != PieceStart::Inner;
+    if (start == PieceStart::Paragraph && linesWritten != 0 && column != 1) {
       lineEnd();
       lineEnd();
       column = 3;
@@ -74,7 +74,6 @@ TEST(FlowWriterChunks, SameBytesAsOneByteAtATime) {
   for (int round = 0; round < 400; ++round) {
     Settings settings;
     settings.maxColumn = columns[round % std::size(columns)];
-    settings.paragraphChance = static_cast<std::uint16_t>(round % 3 == 0 ? 1 : 5);
     settings.indentWidth = static_cast<std::int16_t>(round % 4 == 0 ? 3 : 0);
     ScriptedPlatform platform;
     Console console(platform, settings);
@@ -82,13 +81,16 @@ TEST(FlowWriterChunks, SameBytesAsOneByteAtATime) {
     flow.indentText.assign(static_cast<std::size_t>(settings.indentWidth), ' ');
     Reference reference;
     reference.indent = flow.indentText;
-    RandomSource random, referenceRandom;
-    random.seed = referenceRandom.seed = static_cast<std::uint32_t>(round);
     for (int i = 0; i < 60; ++i) {
       std::string piece = randomPiece(rng);
-      bool opening = std::uniform_int_distribution<int>(0, 2)(rng) == 0;
-      writeFlowing(flow, console, random, opening, piece);
-      reference.write(settings, referenceRandom, opening, piece);
+      // Openings one in three, paragraphs one in five of them (every one
+      // in a third of the rounds).
+      PieceStart start = PieceStart::Inner;
+      if (std::uniform_int_distribution<int>(0, 2)(rng) == 0)
+        start = round % 3 == 0 || std::uniform_int_distribution<int>(0, 4)(rng) == 0 ? PieceStart::Paragraph
+                                                                                     : PieceStart::Sentence;
+      writeFlowing(flow, console, start, piece);
+      reference.write(settings, start, piece);
       ASSERT_EQ(flow.column, reference.column) << "round " << round << " piece " << i;
       ASSERT_EQ(flow.linesWritten, reference.linesWritten) << "round " << round << " piece " << i;
     }
