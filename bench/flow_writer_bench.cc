@@ -35,7 +35,7 @@ std::vector<std::string> pieces() {
 
 void BM_WriteFlowing(benchmark::State& state) {
   const std::vector<std::string> all = pieces();
-  Settings settings;
+  TerminalSettings settings;
   settings.lineBudget = 1 << 30;
   std::size_t next = 0;
   std::size_t bytes = 0;

@@ -70,7 +70,7 @@ void BM_SourceFileLoader(benchmark::State& state) {
   TextFile file(bench::prose(kTextBytes));
   for (auto _ : state) {
     ScriptedPlatform platform;
-    Settings settings;
+    LoadSettings settings;
     PhraseStore store;
     std::uint16_t sources = 0;
     SourceLoad load{platform, settings, store, sources};
@@ -86,7 +86,7 @@ void BM_SentenceReader(benchmark::State& state) {
   const std::string text = bench::prose(kSentenceBytes);
   for (auto _ : state) {
     InputPlatform platform(text);
-    Settings settings;
+    LoadSettings settings;
     PhraseStore store;
     std::uint16_t sources = 0;
     SourceLoad load{platform, settings, store, sources};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "babble/babble_settings.h"
 #include "platform/scripted_platform.h"
 
 namespace jabberix {
@@ -56,7 +57,7 @@ struct Sentence {
   }
   std::string write(std::uint32_t seed) {
     random.seed = seed;
-    composeSentence(store, random, flow, console, settings.paragraphChance);
+    composeSentence(store, random, flow, console, babble.paragraphChance);
     return platform.written();
   }
   /// True when the sentence drew exactly n numbers before its stirring.
@@ -69,7 +70,8 @@ struct Sentence {
   }
 
   ByteRecorder platform;
-  Settings settings;
+  TerminalSettings settings;
+  BabbleSettings babble;
   Console console{platform, settings};
   PhraseStore store;
   RandomSource random;
@@ -156,7 +158,7 @@ TEST(Sentence, TheOpeningStartsAParagraphWhenItsDrawIsZero) {
              (c.chance != 7 || t.u(5) % 7 == (c.paragraph ? 0u : 3u));
     });
     Sentence s{kDaro, kBumbling};
-    s.settings.paragraphChance = c.chance;
+    s.babble.paragraphChance = c.chance;
     s.flow.indentText = " ";
     s.flow.linesWritten = 2;
     s.flow.firstLineDone = true;

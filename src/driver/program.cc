@@ -30,7 +30,7 @@ void runSequence(ProgramState& state, const std::vector<std::string>& arguments)
   if (state.settings.testMode) {
     listPhrases(state);
   } else {
-    runBabble(state.store, state.random, state.flow, state.console, state.memoryBaseline);
+    runBabble(state.store, state.random, state.flow, state.console, state.settings, state.memoryBaseline);
   }
 }
 

@@ -208,7 +208,7 @@ class VanishingFile : public ScriptedPlatform {
 
 TEST(SourceFile, MatchThatCannotBeOpenedEndsTheRunWithStatusOne) {
   VanishingFile platform;
-  Settings settings;
+  LoadSettings settings;
   PhraseStore store;
   std::uint16_t count = 0;
   SourceLoad load{platform, settings, store, count};

@@ -32,7 +32,7 @@ struct Terminal {
     settings.terminalMode = mode;
   }
   KeyWatcher platform;
-  Settings settings;
+  TerminalSettings settings;
   Console console{platform, settings};
 };
 

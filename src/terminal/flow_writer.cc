@@ -26,7 +26,7 @@ std::size_t chunkLength(std::string_view text, std::size_t pos) {
 }  // namespace
 
 void checkPause(FlowWriter& flow, Console& console) {
-  const Settings& s = console.settings;
+  const TerminalSettings& s = console.settings;
   if (s.pauseEvery == 0) return;
   if (flow.linesWritten % static_cast<std::int32_t>(s.pauseEvery) != 0) return;
   std::uint8_t key = pausePrompt(console);
@@ -37,7 +37,7 @@ namespace {
 
 template <bool kReadAhead>
 void writePiece(FlowWriter& flow, Console& console, PieceStart start, std::string_view text) {
-  const Settings& s = console.settings;
+  const TerminalSettings& s = console.settings;
   Output& out = console.out;
   setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
   const bool isOpening = start != PieceStart::Inner;

@@ -26,7 +26,7 @@ struct Reference {
   }
 
   // Colours off and no pauses; one byte at a time, as the rules read.
-  void write(const Settings& s, PieceStart start, std::string_view text) {
+  void write(const TerminalSettings& s, PieceStart start, std::string_view text) {
     const bool isOpening = start != PieceStart::Inner;
     if (start == PieceStart::Paragraph && linesWritten != 0 && column != 1) {
       lineEnd();
@@ -72,13 +72,12 @@ TEST(FlowWriterChunks, SameBytesAsOneByteAtATime) {
   std::mt19937 rng(31);
   const std::uint16_t columns[] = {0, 1, 2, 3, 4, 7, 20, 75, 300};
   for (int round = 0; round < 400; ++round) {
-    Settings settings;
+    TerminalSettings settings;
     settings.maxColumn = columns[round % std::size(columns)];
-    settings.indentWidth = static_cast<std::int16_t>(round % 4 == 0 ? 3 : 0);
     ScriptedPlatform platform;
     Console console(platform, settings);
     FlowWriter flow;
-    flow.indentText.assign(static_cast<std::size_t>(settings.indentWidth), ' ');
+    flow.indentText.assign(round % 4 == 0 ? 3 : 0, ' ');
     Reference reference;
     reference.indent = flow.indentText;
     for (int i = 0; i < 60; ++i) {

@@ -23,7 +23,7 @@ struct Flow {
     return platform.written();
   }
   ScriptedPlatform platform;
-  Settings settings;
+  TerminalSettings settings;
   Console console{platform, settings};
   FlowWriter flow;
 };

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings.h"
 #include "platform/scripted_platform.h"
 #include "store/phrase_store.h"
 #include "store/source_files.h"
@@ -53,7 +52,7 @@ struct LoaderFixture {
   std::string written() { return platform.written(); }
 
   ScriptedPlatform platform;
-  Settings settings;
+  LoadSettings settings;
   PhraseStore store;
   std::uint16_t sourceFileCount = 0;
   SourceLoad load{platform, settings, store, sourceFileCount};
