@@ -15,10 +15,6 @@
 
 namespace jabberix {
 
-constexpr bool isWordSeparator(char c) {
-  return c == ' ' || c == ',' || c == ':' || c == ';' || c == '\b';
-}
-
 /// 1 + the number of word ends before the last position of the phrase.
 std::uint8_t countWords(std::string_view phrase);
 

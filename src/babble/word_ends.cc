@@ -2,8 +2,6 @@
 
 #include <bit>
 
-#include "babble/fragments.h"
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif

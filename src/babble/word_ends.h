@@ -16,6 +16,11 @@
 
 namespace jabberix {
 
+/// The bytes that end a word when they follow one that is none.
+constexpr bool isWordSeparator(char c) {
+  return c == ' ' || c == ',' || c == ':' || c == ';' || c == '\b';
+}
+
 class WordEnds {
  public:
   /// Texts up to this long fit the bit set.
