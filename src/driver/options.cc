@@ -5,7 +5,6 @@
 
 #include "store/source_files.h"
 #include "store/standard_input.h"
-#include "util/file_exists.h"
 #include "util/strings.h"
 
 namespace jabberix {
@@ -81,7 +80,7 @@ void runOptionScript(ProgramState& state, std::string_view name) {
     writeQuotedName(out, "Too many nested scripts: ", name);
     return;
   }
-  if (!fileExists(state.platform, name)) {
+  if (!state.platform.fileExists(name)) {
     writeQuotedName(out, "File not found: ", name);
     return;
   }

@@ -11,7 +11,6 @@
 #include "platform/failure.h"
 #include "platform/scripted_platform.h"
 #include "support/temp_dir.h"
-#include "util/file_exists.h"
 
 namespace jabberix {
 namespace {
@@ -165,16 +164,16 @@ TEST(FileExists, ReadableRegularFilesOnly) {
 
   ScriptedPlatform platform;
   InDirectory inside(tmp.path());
-  EXPECT_TRUE(fileExists(platform, "read-only.txt"));
-  EXPECT_TRUE(fileExists(platform, "LOWER.TXT"));
-  EXPECT_TRUE(fileExists(platform, "link"));
-  EXPECT_TRUE(fileExists(platform, longName));
-  EXPECT_TRUE(fileExists(platform, tmp.path() + "/FOLDER/../LOWER.TXT"));
-  EXPECT_FALSE(fileExists(platform, "folder"));
-  EXPECT_FALSE(fileExists(platform, "dangling"));
-  EXPECT_FALSE(fileExists(platform, "missing.txt"));
-  EXPECT_FALSE(fileExists(platform, longName.substr(0, 79)));
-  EXPECT_FALSE(fileExists(platform, std::string("lower.txt\0", 10)));
+  EXPECT_TRUE(platform.fileExists("read-only.txt"));
+  EXPECT_TRUE(platform.fileExists("LOWER.TXT"));
+  EXPECT_TRUE(platform.fileExists("link"));
+  EXPECT_TRUE(platform.fileExists(longName));
+  EXPECT_TRUE(platform.fileExists(tmp.path() + "/FOLDER/../LOWER.TXT"));
+  EXPECT_FALSE(platform.fileExists("folder"));
+  EXPECT_FALSE(platform.fileExists("dangling"));
+  EXPECT_FALSE(platform.fileExists("missing.txt"));
+  EXPECT_FALSE(platform.fileExists(longName.substr(0, 79)));
+  EXPECT_FALSE(platform.fileExists(std::string("lower.txt\0", 10)));
 }
 
 TEST(FileExists, UnreadableFileDoesNotExist) {
@@ -183,12 +182,12 @@ TEST(FileExists, UnreadableFileDoesNotExist) {
   const std::string locked = tmp.file("locked.txt", "text");
   ASSERT_EQ(chmod(locked.c_str(), 0), 0);
   ScriptedPlatform platform;
-  EXPECT_FALSE(fileExists(platform, locked));
+  EXPECT_FALSE(platform.fileExists(locked));
 }
 
 TEST(FileExists, EmptyNameIsStandardInputLeftUnread) {
   ScriptedPlatform platform(0, "first line\r\n");
-  EXPECT_TRUE(fileExists(platform, ""));
+  EXPECT_TRUE(platform.fileExists(""));
   EXPECT_EQ(platform.standardInput().readLine(255), "first line");
 }
 
@@ -197,9 +196,9 @@ TEST(FileExists, LeavesTheFileClosed) {
   const std::string name = tmp.file("once.txt", "text");
   ScriptedPlatform platform;
   const std::size_t before = openDescriptors();
-  EXPECT_TRUE(fileExists(platform, name));
+  EXPECT_TRUE(platform.fileExists(name));
   EXPECT_EQ(openDescriptors(), before);
-  EXPECT_TRUE(fileExists(platform, name));
+  EXPECT_TRUE(platform.fileExists(name));
   EXPECT_EQ(openDescriptors(), before);
 }
 

@@ -40,8 +40,11 @@ class Platform {
   /// One key without echo. Collected output is written before the wait.
   virtual std::uint8_t readKey() = 0;
 
-  /// True when the name is the empty name (standard input) or resolves to a
-  /// regular file that can be opened for reading.
+  /// True when the name is the empty name (standard input, which is neither
+  /// read nor closed) or resolves to a regular file that can be opened for
+  /// reading: asked before a script or a source file is opened, so that the
+  /// caller can say "File not found". The file is opened and closed again at
+  /// once; nothing is written.
   virtual bool fileExists(std::string_view name) = 0;
   /// Opens a named file for reading as text; a failure throws IoFailure.
   virtual std::unique_ptr<TextReader> openTextFile(std::string_view name) = 0;

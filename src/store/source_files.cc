@@ -11,7 +11,6 @@
 
 #include "platform/failure.h"
 #include "platform/file_names.h"
-#include "util/file_exists.h"
 #include "util/strings.h"
 
 namespace jabberix {
@@ -152,7 +151,7 @@ void loadFileSet(SourceLoad& load, std::string_view pattern) {
 void loadSourceFile(SourceLoad& load, std::string_view name) {
   if (load.store.outOfMemory() || load.store.full()) return;
   Output& out = load.platform.output();
-  if (!fileExists(load.platform, name)) {
+  if (!load.platform.fileExists(name)) {
     out.write("File not found: \"");
     out.write(name);
     out.write("\"");
