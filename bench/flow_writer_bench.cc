@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench_text.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "terminal/flow_writer.h"
 
 namespace jabberix {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "bench_text.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "store/source_files.h"
 #include "store/standard_input.h"
 #include "util/strings.h"

@@ -22,9 +22,9 @@
 namespace jabberix {
 namespace {
 
-using child_run::ChildProcess;
-using child_run::kPausePromptText;
-using child_run::PseudoTerminal;
+using test_support::ChildProcess;
+using test_support::kPausePromptText;
+using test_support::PseudoTerminal;
 
 struct NamedSignal {
   int sig;
@@ -112,7 +112,7 @@ TEST(Signals, TheFarewellIsWrittenBeforeTheSignalEndsTheProgram) {
 }
 
 TEST(Signals, AWriteBeyondTheFileSizeLimitIsReported) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   const std::string target = dir.path() + "/f.out";
   ChildProcess child({"--seed=3", "/MY2000"}, [&] {
     struct rlimit limit {1024, 1024};

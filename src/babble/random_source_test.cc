@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/linux_platform.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace jabberix {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "babble/babble_settings.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace jabberix {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "babble/fragments.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "util/strings.h"
 
 namespace jabberix {

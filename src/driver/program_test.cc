@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_binary_test.h"
-#include "platform/scripted_platform.h"
+#include "support/child_process.h"
+#include "support/scripted_platform.h"
 
 namespace jabberix {
 namespace {

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "support/temp_dir.h"
 
 namespace jabberix {
 namespace {
 
-using testing::InDirectory;
-using testing::TempDir;
+using test_support::InDirectory;
+using test_support::TempDir;
 using Names = std::vector<std::string>;
 
 std::size_t openDescriptors() {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "store/source_files.h"
 #include "util/strings.h"
 

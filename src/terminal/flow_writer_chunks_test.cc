@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "terminal/flow_writer.h"
 
 namespace jabberix {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace jabberix {
 namespace {

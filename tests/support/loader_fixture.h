@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "store/phrase_store.h"
 #include "store/source_files.h"
 
-namespace jabberix::testing {
+namespace jabberix::test_support {
 
 inline constexpr const char* kBuiltInOne = "Daro, blab, this is simply the sample phrase for Jabberix";
 inline constexpr const char* kBuiltInTwo = "Jabberix is the bumbling, babbling sibling to Brisk-Blurbs";
@@ -65,4 +65,4 @@ inline std::string textLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-}  // namespace jabberix::testing
+}  // namespace jabberix::test_support
