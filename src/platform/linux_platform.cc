@@ -9,7 +9,6 @@
 
 #include "platform/failure.h"
 #include "platform/fd_source.h"
-#include "platform/file_names.h"
 #include "platform/linux_keyboard.h"
 
 namespace jabberix {
@@ -103,18 +102,6 @@ std::uint8_t LinuxPlatform::readKey() {
   int key = readTerminalKey(tty);
   close(tty);
   return key < 0 ? ' ' : static_cast<std::uint8_t>(key);
-}
-
-bool LinuxPlatform::fileExists(std::string_view name) {
-  return name.empty() || regularFileReadable(name);
-}
-
-std::unique_ptr<TextReader> LinuxPlatform::openTextFile(std::string_view name) {
-  return openFileReader(name);
-}
-
-std::vector<std::string> LinuxPlatform::findFiles(std::string_view pattern) {
-  return findMatchingFiles(pattern);
 }
 
 }  // namespace jabberix

@@ -40,17 +40,20 @@ class Platform {
   /// One key without echo. Collected output is written before the wait.
   virtual std::uint8_t readKey() = 0;
 
+  // The files: the real file system, met as file_names.h describes, on
+  // every platform; a test platform may lay out files of its own instead.
+
   /// True when the name is the empty name (standard input, which is neither
   /// read nor closed) or resolves to a regular file that can be opened for
   /// reading: asked before a script or a source file is opened, so that the
   /// caller can say "File not found". The file is opened and closed again at
   /// once; nothing is written.
-  virtual bool fileExists(std::string_view name) = 0;
+  virtual bool fileExists(std::string_view name);
   /// Opens a named file for reading as text; a failure throws IoFailure.
-  virtual std::unique_ptr<TextReader> openTextFile(std::string_view name) = 0;
+  virtual std::unique_ptr<TextReader> openTextFile(std::string_view name);
   /// The names of the regular files that the last component of the pattern
   /// matches in the directory its other components name, in bytewise order.
-  virtual std::vector<std::string> findFiles(std::string_view pattern) = 0;
+  virtual std::vector<std::string> findFiles(std::string_view pattern);
 };
 
 }  // namespace jabberix

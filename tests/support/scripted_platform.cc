@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/failure.h"
-#include "platform/file_names.h"
 
 namespace jabberix {
 
@@ -74,18 +73,6 @@ std::uint8_t ScriptedPlatform::readKey() {
   if (!input_.atEnd()) return static_cast<std::uint8_t>(input_.takeByte());
   if (auto k = popFront(keys)) return *k;
   return ' ';
-}
-
-bool ScriptedPlatform::fileExists(std::string_view name) {
-  return name.empty() || regularFileReadable(name);
-}
-
-std::unique_ptr<TextReader> ScriptedPlatform::openTextFile(std::string_view name) {
-  return openFileReader(name);
-}
-
-std::vector<std::string> ScriptedPlatform::findFiles(std::string_view pattern) {
-  return findMatchingFiles(pattern);
 }
 
 }  // namespace jabberix
