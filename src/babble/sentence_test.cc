@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,13 @@ struct Tape {
     RandomSource r{.seed = seed};
     for (int i = 0; i < 40; ++i) {
       advanceSeed(r);
-      values.push_back(static_cast<std::uint16_t>(r.seed >> 16));
+      seeds.push_back(r.seed);
     }
   }
-  unsigned u(int i) const { return values[static_cast<std::size_t>(i - 1)]; }
-  std::vector<std::uint16_t> values;
+  unsigned u(int i) const { return seeds[static_cast<std::size_t>(i - 1)] >> 16; }
+  /// The seed after i draws.
+  std::uint32_t after(int i) const { return seeds[static_cast<std::size_t>(i - 1)]; }
+  std::vector<std::uint32_t> seeds;
 };
 
 std::uint32_t seedWhere(const std::function<bool(const Tape&)>& wanted) {
@@ -38,17 +41,21 @@ std::uint32_t seedWhere(const std::function<bool(const Tape&)>& wanted) {
 /// The inner fragment count the first two draws give.
 unsigned fragmentCountOf(const Tape& t) { return t.u(1) % 3 == 0 ? t.u(2) % 8 : t.u(2) % 4; }
 
-/// Notes the two draws that the stirring step at the end of the sentence
-/// hands to the unpredictable byte. The step is the run's first (variant 0,
-/// which keeps the seed), so they are the 3rd and 4th draws after the
-/// sentence's own: they tell how many draws the sentence made.
+/// Notes the seed when the stirring step at the end of the sentence asks
+/// for the unpredictable byte. The step is the run's first (variant 0,
+/// which keeps the seed), so four draws after the sentence's own have been
+/// made then: the seed tells how many draws the sentence made.
 class ByteRecorder : public ScriptedPlatform {
  public:
-  std::vector<std::pair<unsigned, unsigned>> byteDraws;
-  std::uint8_t unpredictableByte(std::uint16_t r3, std::uint16_t r4) override {
-    byteDraws.emplace_back(r3, r4);
-    return ScriptedPlatform::unpredictableByte(r3, r4);
+  explicit ByteRecorder(const RandomSource& random) : random_(random) {}
+  std::vector<std::uint32_t> seedsAtByte;
+  std::optional<std::uint8_t> unpredictableByte() override {
+    seedsAtByte.push_back(random_.seed);
+    return ScriptedPlatform::unpredictableByte();
   }
+
+ private:
+  const RandomSource& random_;
 };
 
 struct Sentence {
@@ -62,19 +69,17 @@ struct Sentence {
   }
   /// True when the sentence drew exactly n numbers before its stirring.
   void expectDraws(std::uint32_t seed, int n) const {
-    Tape t(seed);
-    ASSERT_EQ(platform.byteDraws.size(), 1u);
-    EXPECT_EQ(platform.byteDraws[0].first, t.u(n + 3) % 65535);
-    EXPECT_EQ(platform.byteDraws[0].second, t.u(n + 4) % 65535);
+    ASSERT_EQ(platform.seedsAtByte.size(), 1u);
+    EXPECT_EQ(platform.seedsAtByte[0], Tape(seed).after(n + 4));
     EXPECT_EQ(random.stirCounter, 1u);
   }
 
-  ByteRecorder platform;
+  RandomSource random;
+  ByteRecorder platform{random};
   TerminalSettings settings;
   BabbleSettings babble;
   Console console{platform, settings};
   PhraseStore store;
-  RandomSource random;
   FlowWriter flow;
 };
 

@@ -61,8 +61,8 @@ std::uint32_t LinuxPlatform::timerTicks() {
   return ticksFromHundredths(hundredthsSinceMidnight());
 }
 
-std::uint8_t LinuxPlatform::unpredictableByte(std::uint16_t r3, std::uint16_t r4) {
-  if (virtualClock_) return static_cast<std::uint8_t>((r3 ^ r4) % 256);
+std::optional<std::uint8_t> LinuxPlatform::unpredictableByte() {
+  if (virtualClock_) return std::nullopt;
   if (randomUsed_ == randomPool_.size()) {
     std::size_t filled = 0;
     while (filled < randomPool_.size()) {

@@ -29,7 +29,7 @@ class LinuxPlatform : public Platform {
 
   TimeOfDay timeOfDay() override;
   std::uint32_t timerTicks() override;
-  std::uint8_t unpredictableByte(std::uint16_t r3, std::uint16_t r4) override;
+  std::optional<std::uint8_t> unpredictableByte() override;
   Output& output() override { return output_; }
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override;

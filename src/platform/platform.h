@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +26,9 @@ class Platform {
   virtual TimeOfDay timeOfDay() = 0;
   /// The timer tick counter: ticks since midnight, about 18.2 a second.
   virtual std::uint32_t timerTicks() = 0;
-  /// One byte the program cannot foresee. r3 and r4 are the two draws made
-  /// just before it; a reproducible run takes the byte from them.
-  virtual std::uint8_t unpredictableByte(std::uint16_t r3, std::uint16_t r4) = 0;
+  /// One byte the program cannot foresee; none in a reproducible run, whose
+  /// caller then makes one of its own.
+  virtual std::optional<std::uint8_t> unpredictableByte() = 0;
 
   /// Standard output.
   virtual Output& output() = 0;

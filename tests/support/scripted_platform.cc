@@ -62,10 +62,7 @@ std::uint32_t ScriptedPlatform::timerTicks() {
   return clock_.ticks();
 }
 
-std::uint8_t ScriptedPlatform::unpredictableByte(std::uint16_t r3, std::uint16_t r4) {
-  if (auto b = popFront(bytes)) return *b;
-  return static_cast<std::uint8_t>((r3 ^ r4) % 256);
-}
+std::optional<std::uint8_t> ScriptedPlatform::unpredictableByte() { return popFront(bytes); }
 
 std::uint8_t ScriptedPlatform::readKey() {
   output_.flush();
