@@ -19,10 +19,8 @@ constexpr std::string_view kBuiltInPhrases[] = {
 };
 
 void runSequence(ProgramState& state, const std::vector<std::string>& arguments) {
-  Output& out = state.platform.output();
   state.memoryBaseline = state.store.heap().freeBytes();
-  out.write(kBanner);
-  out.lineEnd();
+  state.messages.note(kBanner);
   initialiseDefaults(state);
   for (const std::string& argument : arguments) processOption(state, argument);
   mixSeedAfterOptions(state.random, state.platform);

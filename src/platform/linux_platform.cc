@@ -105,16 +105,16 @@ std::uint8_t LinuxPlatform::readKey() {
   return key < 0 ? ' ' : static_cast<std::uint8_t>(key);
 }
 
-bool LinuxPlatform::fileExists(std::string_view name) {
-  return name.empty() || regularFileReadable(name);
+int LinuxPlatform::fileOpenError(std::string_view name) {
+  return name.empty() ? 0 : jabberix::fileOpenError(name);
 }
 
 std::unique_ptr<TextReader> LinuxPlatform::openTextFile(std::string_view name) {
   return openFileReader(name);
 }
 
-std::vector<std::string> LinuxPlatform::findFiles(std::string_view pattern) {
-  return findMatchingFiles(pattern);
+std::vector<std::string> LinuxPlatform::findFiles(std::string_view pattern, int& searchError) {
+  return findMatchingFiles(pattern, &searchError);
 }
 
 }  // namespace jabberix

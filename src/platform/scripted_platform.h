@@ -44,9 +44,9 @@ class ScriptedPlatform : public Platform {
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override { errors.append(line); }
   std::uint8_t readKey() override;
-  bool fileExists(std::string_view name) override;
+  int fileOpenError(std::string_view name) override;
   std::unique_ptr<TextReader> openTextFile(std::string_view name) override;
-  std::vector<std::string> findFiles(std::string_view pattern) override;
+  std::vector<std::string> findFiles(std::string_view pattern, int& searchError) override;
 
  private:
   class Sink : public OutputSink {
