@@ -50,13 +50,19 @@ void listPhrases(ProgramState& state) {
     out.write(std::to_string(slot) + ": (" + std::to_string(state.store.wordCount(slot)) + ") ");
     out.write(state.store.text(slot));
     out.lineEnd();
-    if (slot % 20 == 0) pausePrompt(state.console);
+    if (slot % 20 == 0 && !state.console.plain) pausePrompt(state.console);
   }
 }
 
-int runProgram(Platform& platform, const std::vector<std::string>& arguments, std::uint32_t heapBytes) {
+int runProgram(Platform& platform, const std::vector<std::string>& arguments, std::uint32_t heapBytes,
+               bool plain) {
   auto state = std::make_unique<ProgramState>(platform, heapBytes);
   Output& out = platform.output();
+  if (plain) {
+    state->messages.setPlain(true);
+    state->console.plain = true;
+    out.setPlainLines();
+  }
   int status = 0;
   try {
     try {
@@ -70,6 +76,17 @@ int runProgram(Platform& platform, const std::vector<std::string>& arguments, st
     if (failure.outputFailed) {
       out.discard();
       // Standard output failed: the report goes to standard error.
+      platform.writeError(ioFailureReport(failure) + "\n");
+    } else if (plain) {
+      // The report goes to standard error; what the run produced before it
+      // still goes out, if it can.
+      try {
+        out.flush();
+      } catch (const IoFailure&) {
+        out.discard();
+      } catch (const OutputClosed&) {
+        out.discard();
+      }
       platform.writeError(ioFailureReport(failure) + "\n");
     } else {
       const std::string report = ioFailureReport(failure);

@@ -7,6 +7,7 @@
 
 #include "driver/run_binary_test.h"
 #include "platform/scripted_platform.h"
+#include "support/temp_dir.h"
 
 namespace jabberix {
 namespace {
@@ -188,6 +189,31 @@ TEST(Program, OutputIsTheSameImmediateOrInBlocks) {
   EXPECT_GE(blocked.keysRead, 3u);
   EXPECT_LE(blocked.sinkWrites, blocked.keysRead + 1);
   EXPECT_EQ(blocked.keysRead, immediate.keysRead);
+}
+
+
+TEST(Program, PlainOutputIsTheSameToATerminalAndItsProblemsGoToStandardError) {
+  jabberix::testing::TempDir dir;
+  jabberix::testing::InDirectory inside(dir.path());
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "A line of words that runs on and on into the next one, ";
+  dir.file("long.txt", text + "\n");
+  // Room for two phrases besides the built-in ones: the third is refused.
+  const std::uint32_t heap = 5 * kBlockBytes;
+  const std::vector<std::string> args = {"/Flong.txt", "/MY6", "/SP2", "/A", "/PR2"};
+  ScriptedPlatform terminal(77, "");
+  terminal.setTerminalOutput(true);
+  ScriptedPlatform blocked(77, "");
+  EXPECT_EQ(runProgram(terminal, args, heap, true), 0);
+  EXPECT_EQ(runProgram(blocked, args, heap, true), 0);
+  const std::string out = blocked.written();
+  EXPECT_EQ(terminal.written(), out);
+  EXPECT_EQ(out.find_first_of("\r\x1b"), std::string::npos);
+  EXPECT_EQ(out.find(" \n"), std::string::npos);
+  EXPECT_EQ(blocked.keysRead, 0u);
+  EXPECT_EQ(blocked.errors,
+            "Out of memory. \n"
+            "jabberix: long.txt:1: no memory is left for phrases; the text from here on is passed over\n");
 }
 
 }  // namespace

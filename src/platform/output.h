@@ -23,7 +23,7 @@ class Output {
  public:
   /// immediate: every byte is handed to the sink as soon as it is written.
   Output(OutputSink& sink, bool immediate)
-      : sink_(sink), immediate_(immediate), buffer_(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
+      : sink_(&sink), immediate_(immediate), buffer_(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
 
   void put(char c) {
     buffer_[used_++] = c;
@@ -67,6 +67,10 @@ class Output {
   /// is dropped so that the exit path does not fail a second time.
   void discard() { used_ = 0; }
 
+  /// --plain from now on: a line end goes out as a line feed alone, without
+  /// the spaces before it (PlainLines).
+  void setPlainLines();
+
   bool immediate() const { return immediate_; }
   void setImmediate(bool on) { immediate_ = on; }
 
@@ -78,7 +82,8 @@ class Output {
   /// A write to a terminal, byte by byte, or one too long for the buffer.
   void writeSlowly(std::string_view text);
 
-  OutputSink& sink_;
+  OutputSink* sink_;
+  std::unique_ptr<OutputSink> plain_;  ///< the --plain filter, once it is on
   bool immediate_;
   std::unique_ptr<char[]> buffer_;  ///< kCapacity bytes
   std::size_t used_ = 0;            ///< below kBlockSize between calls

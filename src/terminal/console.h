@@ -17,6 +17,7 @@ struct Console {
   Output& out;
   const Settings& settings;
   std::uint8_t currentRole = 0;  ///< the last role given to setColourRole
+  bool plain = false;            ///< --plain: no colour codes, no pauses
 };
 
 }  // namespace jabberix
