@@ -178,8 +178,9 @@ TEST(Failures, AFailedReadIsReportedOnStandardOutputWithStatus2) {
     EXPECT_TRUE(child.exitedWith(2)) << child.describeStatus();
     const std::string& out = child.out();
     if (c.expected.empty()) {
-      // The run got as far as its first pause.
-      EXPECT_NE(out.find("[Pause- Space=Continue, Q=Quit]" + stdinIsDirectory), std::string::npos) << out;
+      // The run got as far as its first pause; the report starts a line of
+      // its own after the prompt.
+      EXPECT_NE(out.find("[Pause- Space=Continue, Q=Quit]\r\n" + stdinIsDirectory), std::string::npos) << out;
     } else {
       EXPECT_EQ(out, kBannerLine + c.expected);
     }

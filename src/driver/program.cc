@@ -70,6 +70,7 @@ int runProgram(Platform& platform, const std::vector<std::string>& arguments, st
     } catch (const ProgramExit& exit) {
       status = exit.status;
     }
+    resetRendition(state->console);
     out.flush();
   } catch (const IoFailure& failure) {
     status = 2;
@@ -91,8 +92,11 @@ int runProgram(Platform& platform, const std::vector<std::string>& arguments, st
     } else {
       const std::string report = ioFailureReport(failure);
       try {
+        // On a line of its own, after a pause prompt say.
+        if (!out.atLineStart()) out.lineEnd();
         out.write(report);
         out.lineEnd();
+        resetRendition(state->console);
         out.flush();
       } catch (const IoFailure&) {
         // Standard output failed too while the report was on its way: the

@@ -128,6 +128,7 @@ TEST(Program, ListingPausesAfterEveryTwentiethLineWhateverTheKey) {
     expected += std::to_string(n) + ": (0) Phrase number " + std::to_string(n) + "\r\n";
     if (n % 20 == 0) expected += pause;
   }
+  expected += kEsc + "[0m";  // the prompt's codes are followed by the default rendition
   EXPECT_EQ(p.written(), expected);
   EXPECT_EQ(p.keysRead, 2u);
 }
@@ -143,7 +144,7 @@ TEST(Program, StatusBlockAndEmptyBudgets) {
       {{"/MY-5"}, plain + "Lines to go: -5\r\n\r\n\r\n"},
       {{"/A", "/MY0"},
        "\r\n" + kEsc + "[00;01;4mJabberix:    " + kEsc + "[00;37m162 bytes used.\r\nPhrases:     2\r\n" +
-           "Lines to go: 0\r\n\r\n\r\n" + kEsc + "[00;37m"},
+           "Lines to go: 0\r\n\r\n\r\n" + kEsc + "[00;37m" + kEsc + "[0m"},
       {{"/A2", "/MY-1"},
        "\r\n\x03" "7Jabberix:    \x03" "0162 bytes used.\r\nPhrases:     2\r\nLines to go: -1\r\n\r\n\r\n\x03" "0"},
   };

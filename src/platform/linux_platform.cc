@@ -11,6 +11,7 @@
 #include "platform/fd_source.h"
 #include "platform/file_names.h"
 #include "platform/linux_keyboard.h"
+#include "platform/signals.h"
 
 namespace jabberix {
 
@@ -85,6 +86,10 @@ void LinuxPlatform::writeError(std::string_view line) {
     if (done <= 0) return;  // nowhere left to report to
     line.remove_prefix(static_cast<std::size_t>(done));
   }
+}
+
+void LinuxPlatform::setSignalFarewell(std::string_view bytes) {
+  if (isatty(STDOUT_FILENO) == 1) jabberix::setSignalFarewell(STDOUT_FILENO, bytes);
 }
 
 std::uint8_t LinuxPlatform::readKey() {

@@ -33,6 +33,7 @@ class LinuxPlatform : public Platform {
   Output& output() override { return output_; }
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override;
+  void setSignalFarewell(std::string_view bytes) override;
   std::uint8_t readKey() override;
   int fileOpenError(std::string_view name) override;
   std::unique_ptr<TextReader> openTextFile(std::string_view name) override;

@@ -16,6 +16,7 @@ void Output::flush() {
   // Clear first: if the sink throws, the bytes are not offered again.
   std::size_t size = used_;
   used_ = 0;
+  lastHandedOn_ = buffer_[size - 1];
   sink_->write(buffer_.get(), size);
 }
 
@@ -28,6 +29,7 @@ void Output::writeSlowly(std::string_view text) {
   std::string pending(buffer_.get(), used_);
   pending.append(text);
   used_ = 0;
+  if (!pending.empty()) lastHandedOn_ = pending.back();
   sink_->write(pending.data(), pending.size());
 }
 

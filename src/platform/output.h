@@ -67,6 +67,10 @@ class Output {
   /// is dropped so that the exit path does not fail a second time.
   void discard() { used_ = 0; }
 
+  /// True when nothing has been written yet or the last byte written was a
+  /// line feed: a report that must stand on a line of its own can follow.
+  bool atLineStart() const { return (used_ > 0 ? buffer_[used_ - 1] : lastHandedOn_) == '\n'; }
+
   /// --plain from now on: a line end goes out as a line feed alone, without
   /// the spaces before it (PlainLines).
   void setPlainLines();
@@ -87,6 +91,7 @@ class Output {
   bool immediate_;
   std::unique_ptr<char[]> buffer_;  ///< kCapacity bytes
   std::size_t used_ = 0;            ///< below kBlockSize between calls
+  char lastHandedOn_ = '\n';        ///< the last byte given to the sink
 };
 
 }  // namespace jabberix

@@ -36,6 +36,10 @@ class Platform {
   virtual TextReader& standardInput() = 0;
   /// Writes one line (its end included) to standard error.
   virtual void writeError(std::string_view line) = 0;
+  /// Bytes for standard output, should a signal end the program from now
+  /// on while standard output is a terminal (its default rendition, once
+  /// colour codes have reached it).
+  virtual void setSignalFarewell(std::string_view bytes) = 0;
   /// One key without echo. Collected output is written before the wait.
   virtual std::uint8_t readKey() = 0;
 

@@ -35,6 +35,7 @@ class ScriptedPlatform : public Platform {
   std::string written();
   std::size_t keysRead = 0;
   std::string errors;  ///< what went to standard error
+  std::string signalFarewell;  ///< the last setSignalFarewell()
   std::size_t sinkWrites = 0;  ///< writes that reached the sink
 
   TimeOfDay timeOfDay() override;
@@ -43,6 +44,7 @@ class ScriptedPlatform : public Platform {
   Output& output() override { return output_; }
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override { errors.append(line); }
+  void setSignalFarewell(std::string_view farewell) override { signalFarewell = farewell; }
   std::uint8_t readKey() override;
   int fileOpenError(std::string_view name) override;
   std::unique_ptr<TextReader> openTextFile(std::string_view name) override;

@@ -38,7 +38,15 @@ void setColourRole(Console& console, std::uint8_t role, TerminalMode mode) {
     writeRaw(console, std::string_view(pair, 2));
     return;
   }
+  if (!console.ansiWritten) {
+    console.ansiWritten = true;
+    console.platform.setSignalFarewell(kDefaultRendition);
+  }
   writeRaw(console, ansiCode(kCodeValues[role % 8]));
+}
+
+void resetRendition(Console& console) {
+  if (console.ansiWritten) writeRaw(console, kDefaultRendition);
 }
 
 std::uint8_t pausePrompt(Console& console) {

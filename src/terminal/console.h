@@ -18,6 +18,7 @@ struct Console {
   const Settings& settings;
   std::uint8_t currentRole = 0;  ///< the last role given to setColourRole
   bool plain = false;            ///< --plain: no colour codes, no pauses
+  bool ansiWritten = false;      ///< an ANSI sequence has gone to standard output
 };
 
 }  // namespace jabberix
