@@ -1,12 +1,19 @@
 // Standard output on a pseudo-terminal: the built program writes there
 // exactly the bytes it writes into a pipe, and what it has produced is on
-// the terminal before it waits for the terminal's input.
+// the terminal before it waits for the terminal's input, and before a
+// signal ends it.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
+#include "platform/output.h"
+#include "platform/signals.h"
 
 namespace jabberix {
 namespace {
@@ -75,6 +82,50 @@ TEST(TerminalOutput, WhatWasProducedShowsBeforeStandardInputIsRead) {
   ASSERT_NE(echoEnd, std::string::npos);
   shown.erase(echo, echoEnd + 1 - echo);
   EXPECT_EQ(shown, piped.out());
+}
+
+TEST(TerminalOutput, ASignalThatEndsTheProgramWritesTheLineUnderWayFirst) {
+  // In a child of its own, as the program is set up for a terminal: the
+  // handlers, the output they must show and a farewell after it.
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(pipeFds[0]);
+    struct Sink : OutputSink {
+      int fd;
+      explicit Sink(int to) : fd(to) {}
+      void write(const char* data, std::size_t size) override {
+        if (::write(fd, data, size) != static_cast<ssize_t>(size)) _exit(125);
+      }
+    } sink(pipeFds[1]);
+    Output out(sink, true);
+    installSignalHandlers();
+    setSignalOutput(pipeFds[1], &out);
+    setSignalFarewell(pipeFds[1], "|farewell");
+    out.write("a whole line");
+    out.lineEnd();
+    out.write("a line ha");
+    out.put('l');
+    const std::string readAhead = "f" + std::string(Output::kReadAhead, '?');
+    out.writeReadAhead(std::string_view(readAhead).substr(0, 1));
+    raise(SIGTERM);
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  std::string got;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(pipeFds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(got, "a whole line\r\na line half|farewell");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/fd_source.h"
 #include "platform/file_names.h"
 #include "platform/linux_keyboard.h"
+#include "platform/signals.h"
 
 namespace jabberix {
 
@@ -49,6 +50,12 @@ LinuxPlatform::LinuxPlatform(std::optional<std::uint32_t> seed)
       input_(std::make_unique<StandardInputSource>(output_)),
       inputIsTerminal_(isatty(STDIN_FILENO) == 1) {
   if (seed) virtualClock_.emplace(*seed);
+  // A signal that ends the program shows the line under way on a terminal.
+  if (output_.terminal()) setSignalOutput(STDOUT_FILENO, &output_);
+}
+
+LinuxPlatform::~LinuxPlatform() {
+  if (output_.terminal()) setSignalOutput(-1, nullptr);
 }
 
 void LinuxPlatform::StdoutSink::write(const char* data, std::size_t size) {

@@ -5,6 +5,7 @@
 // same either way.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -28,7 +29,8 @@ class Output {
       : sink_(sink), terminal_(terminal), buffer_(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
 
   void put(char c) {
-    buffer_[used_++] = c;
+    buffer_[used_] = c;
+    publish(used_ + 1);
     if (used_ >= kBlockSize) flush();
   }
   void write(std::string_view text) {
@@ -37,7 +39,7 @@ class Output {
     // calls, so any text up to kBlockSize long fits.
     if (text.size() <= kCapacity - used_) {
       if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
-      used_ += text.size();
+      publish(used_ + text.size());
       if (used_ >= kBlockSize) flush();
       return;
     }
@@ -52,7 +54,7 @@ class Output {
   void writeReadAhead(std::string_view text) {
     if (text.size() <= kReadAhead) {
       std::memcpy(buffer_.get() + used_, text.data(), kReadAhead);  // used_ < kBlockSize: room
-      used_ += text.size();
+      publish(used_ + text.size());
       if (used_ >= kBlockSize) flush();
       return;
     }
@@ -69,6 +71,11 @@ class Output {
   /// key, before standard input is read and before every exit.
   void flush();
 
+  /// The bytes collected and not yet handed on. Safe in a signal handler
+  /// that interrupted the program anywhere: it sees the bytes collected up
+  /// to the last whole write() or put().
+  std::string_view collected() const noexcept { return {buffer_.get(), used_}; }
+
   /// After a failed write nothing more is attempted: what is still collected
   /// is dropped so that the exit path does not fail a second time.
   void discard() { used_ = 0; }
@@ -80,6 +87,13 @@ class Output {
 
  private:
   static constexpr std::size_t kCapacity = 2 * kBlockSize;
+
+  /// Counts the bytes just copied in as collected, only once they are there
+  /// (the fence costs no instruction: it keeps the compiler's order).
+  void publish(std::size_t used) {
+    std::atomic_signal_fence(std::memory_order_release);
+    used_ = used;
+  }
 
   /// A write too long for the room left in the buffer.
   void writeSlowly(std::string_view text);
