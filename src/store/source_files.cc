@@ -143,7 +143,10 @@ void tellPassedOver(SourceLoad& load, std::string_view source, std::uint32_t lin
   if (load.passedOverTold) return;
   load.passedOverTold = true;
   std::string where = source.empty() ? std::string(kStandardInputName) : escapedName(source);
-  if (line != 0) where += ":" + std::to_string(line);
+  if (line != 0) {
+    where += ':';
+    where += std::to_string(line);
+  }
   load.messages.complain(where +
                          (load.store.full() ? ": the phrase store is full (6000 phrases)"
                                             : ": no memory is left for phrases") +

@@ -19,7 +19,12 @@ std::string escapedName(std::string_view name) {
   return quoted;
 }
 
-std::string quotedName(std::string_view name) { return "\"" + escapedName(name) + "\""; }
+std::string quotedName(std::string_view name) {
+  std::string quoted(1, '"');
+  quoted += escapedName(name);
+  quoted += '"';
+  return quoted;
+}
 
 void Messages::note(std::string_view line) {
   if (plain_) return;
@@ -43,7 +48,9 @@ void Messages::complain(std::string_view what) {
   if (!scripts_.empty()) {
     const Position& at = scripts_.back();
     line += at.name.empty() ? std::string(kStandardInputName) : escapedName(at.name);
-    line += ":" + std::to_string(at.line) + ": ";
+    line += ':';
+    line += std::to_string(at.line);
+    line += ": ";
   }
   line += what;
   line += '\n';
