@@ -113,7 +113,8 @@ TEST(Failures, AReaderThatGoesAwayEndsTheRunQuietly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ChildProcess child(withSeed({"/MY100000"}), c.setUp);
+    // A budget the run cannot finish while the reader is still there.
+    ChildProcess child(withSeed({"/MY2147483647"}), c.setUp);
     ASSERT_TRUE(child.collectUntilSeen(child.stdoutFd(), "\n"));
     child.closeStdout();
     if (c.bySignal) {
