@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "support/child_process.h"
 #include "support/scripted_platform.h"
+#include "support/temp_dir.h"
+#include "terminal/colour.h"
 
 namespace jabberix {
 namespace {
@@ -18,6 +21,12 @@ const std::string kPause = [] {
   for (int i = 0; i < 31; ++i) s += "\b \b";
   return s;
 }();
+
+std::size_t countOf(std::string_view text, std::string_view needle) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
+}
 
 std::string joinLines(const std::vector<std::string>& lines) {
   std::string s;
@@ -127,6 +136,7 @@ TEST(Program, ListingPausesAfterEveryTwentiethLineWhateverTheKey) {
     expected += std::to_string(n) + ": (0) Phrase number " + std::to_string(n) + "\r\n";
     if (n % 20 == 0) expected += pause;
   }
+  expected += kEsc + "[0m";  // the prompt's codes are followed by the default rendition
   EXPECT_EQ(p.written(), expected);
   EXPECT_EQ(p.keysRead, 2u);
 }
@@ -142,7 +152,7 @@ TEST(Program, StatusBlockAndEmptyBudgets) {
       {{"/MY-5"}, plain + "Lines to go: -5\r\n\r\n\r\n"},
       {{"/A", "/MY0"},
        "\r\n" + kEsc + "[00;01;4mJabberix:    " + kEsc + "[00;37m162 bytes used.\r\nPhrases:     2\r\n" +
-           "Lines to go: 0\r\n\r\n\r\n" + kEsc + "[00;37m"},
+           "Lines to go: 0\r\n\r\n\r\n" + kEsc + "[00;37m" + kEsc + "[0m"},
       {{"/A2", "/MY-1"},
        "\r\n\x03" "7Jabberix:    \x03" "0162 bytes used.\r\nPhrases:     2\r\nLines to go: -1\r\n\r\n\r\n\x03" "0"},
   };
@@ -173,21 +183,68 @@ TEST(Program, IndentWidthIsCutToEighty) {
   }
 }
 
-TEST(Program, OutputIsTheSameImmediateOrInBlocks) {
-  const std::vector<std::string> args = {"/PR4", "/MY15", "/A"};
-  ScriptedPlatform immediate(2024, "  x  ");
-  immediate.setTerminalOutput(true);
+TEST(Program, ToATerminalEachLineIsWrittenWhole) {
+  // 100 lines of babble with colours and a pause every 7 lines: to a
+  // terminal one write at each line end, one before each wait and one at
+  // the end (the colour code after the last line end), never one a byte;
+  // elsewhere a write before each wait and one at the end.
+  const std::vector<std::string> args = {"/PR7", "/MY100", "/A"};
+  ScriptedPlatform terminal(2024, "  x  ");
+  terminal.setTerminalOutput(true);
   ScriptedPlatform blocked(2024, "  x  ");
-  EXPECT_EQ(runProgram(immediate, args), 0);
+  EXPECT_EQ(runProgram(terminal, args), 0);
   EXPECT_EQ(runProgram(blocked, args), 0);
 
   const std::string out = blocked.written();
-  EXPECT_EQ(immediate.written(), out);
-  EXPECT_EQ(immediate.sinkWrites, out.size());  // byte by byte, like a terminal
-  // In blocks: once before every key and once at the end.
-  EXPECT_GE(blocked.keysRead, 3u);
+  EXPECT_EQ(terminal.written(), out);
+  EXPECT_EQ(blocked.keysRead, terminal.keysRead);
+  EXPECT_GE(blocked.keysRead, 14u);
   EXPECT_LE(blocked.sinkWrites, blocked.keysRead + 1);
-  EXPECT_EQ(blocked.keysRead, immediate.keysRead);
+
+  const std::size_t lineEnds = countOf(out, "\r\n");
+  EXPECT_GE(lineEnds, 100u);
+  EXPECT_LE(terminal.sinkWrites, lineEnds + terminal.keysRead + 1);
+  // Each write ends a line, or shows the pause prompt (and the colour code
+  // after it) for the wait; only the last may end elsewhere.
+  std::size_t prompts = 0;
+  for (std::size_t i = 0; i + 1 < terminal.sinkWriteEnds.size(); ++i) {
+    const std::string upTo = out.substr(0, terminal.sinkWriteEnds[i]);
+    if (upTo.ends_with("\r\n")) continue;
+    const std::size_t prompt = upTo.rfind(kPausePrompt);
+    ASSERT_NE(prompt, std::string::npos) << "write " << i << " ends inside a line";
+    EXPECT_EQ(upTo.find_first_not_of("\x1b[0123456789;m", prompt + kPausePrompt.size()), std::string::npos)
+        << "write " << i << " ends after the prompt";
+    ++prompts;
+  }
+  EXPECT_EQ(prompts, terminal.keysRead);
+  // ... and no line waits for the next: every line end ends a write.
+  const std::set<std::size_t> ends(terminal.sinkWriteEnds.begin(), terminal.sinkWriteEnds.end());
+  for (std::size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", at + 2))
+    ASSERT_TRUE(ends.contains(at + 2)) << "the line end at " << at << " was held back";
+}
+
+TEST(Program, PlainOutputIsTheSameToATerminalAndItsProblemsGoToStandardError) {
+  jabberix::test_support::TempDir dir;
+  jabberix::test_support::InDirectory inside(dir.path());
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "A line of words that runs on and on into the next one, ";
+  dir.file("long.txt", text + "\n");
+  // Room for two phrases besides the built-in ones: the third is refused.
+  const std::uint32_t heap = 5 * kBlockBytes;
+  const std::vector<std::string> args = {"/Flong.txt", "/MY6", "/SP2", "/A", "/PR2"};
+  ScriptedPlatform terminal(77, "");
+  terminal.setTerminalOutput(true);
+  ScriptedPlatform blocked(77, "");
+  EXPECT_EQ(runProgram(terminal, args, heap, true), 0);
+  EXPECT_EQ(runProgram(blocked, args, heap, true), 0);
+  const std::string out = blocked.written();
+  EXPECT_EQ(terminal.written(), out);
+  EXPECT_EQ(out.find_first_of("\r\x1b"), std::string::npos);
+  EXPECT_EQ(out.find(" \n"), std::string::npos);
+  EXPECT_EQ(blocked.keysRead, 0u);
+  EXPECT_EQ(blocked.errors,
+            "Out of memory. \n"
+            "jabberix: long.txt:1: no memory is left for phrases; the text from here on is passed over\n");
 }
 
 }  // namespace

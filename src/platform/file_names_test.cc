@@ -164,16 +164,16 @@ TEST(FileExists, ReadableRegularFilesOnly) {
 
   ScriptedPlatform platform;
   InDirectory inside(tmp.path());
-  EXPECT_TRUE(platform.fileExists("read-only.txt"));
-  EXPECT_TRUE(platform.fileExists("LOWER.TXT"));
-  EXPECT_TRUE(platform.fileExists("link"));
-  EXPECT_TRUE(platform.fileExists(longName));
-  EXPECT_TRUE(platform.fileExists(tmp.path() + "/FOLDER/../LOWER.TXT"));
-  EXPECT_FALSE(platform.fileExists("folder"));
-  EXPECT_FALSE(platform.fileExists("dangling"));
-  EXPECT_FALSE(platform.fileExists("missing.txt"));
-  EXPECT_FALSE(platform.fileExists(longName.substr(0, 79)));
-  EXPECT_FALSE(platform.fileExists(std::string("lower.txt\0", 10)));
+  EXPECT_EQ(platform.fileOpenError("read-only.txt"), 0);
+  EXPECT_EQ(platform.fileOpenError("LOWER.TXT"), 0);
+  EXPECT_EQ(platform.fileOpenError("link"), 0);
+  EXPECT_EQ(platform.fileOpenError(longName), 0);
+  EXPECT_EQ(platform.fileOpenError(tmp.path() + "/FOLDER/../LOWER.TXT"), 0);
+  EXPECT_NE(platform.fileOpenError("folder"), 0);
+  EXPECT_NE(platform.fileOpenError("dangling"), 0);
+  EXPECT_NE(platform.fileOpenError("missing.txt"), 0);
+  EXPECT_NE(platform.fileOpenError(longName.substr(0, 79)), 0);
+  EXPECT_NE(platform.fileOpenError(std::string("lower.txt\0", 10)), 0);
 }
 
 TEST(FileExists, UnreadableFileDoesNotExist) {
@@ -182,12 +182,12 @@ TEST(FileExists, UnreadableFileDoesNotExist) {
   const std::string locked = tmp.file("locked.txt", "text");
   ASSERT_EQ(chmod(locked.c_str(), 0), 0);
   ScriptedPlatform platform;
-  EXPECT_FALSE(platform.fileExists(locked));
+  EXPECT_NE(platform.fileOpenError(locked), 0);
 }
 
 TEST(FileExists, EmptyNameIsStandardInputLeftUnread) {
   ScriptedPlatform platform(0, "first line\r\n");
-  EXPECT_TRUE(platform.fileExists(""));
+  EXPECT_EQ(platform.fileOpenError(""), 0);
   EXPECT_EQ(platform.standardInput().readLine(255), "first line");
 }
 
@@ -196,9 +196,9 @@ TEST(FileExists, LeavesTheFileClosed) {
   const std::string name = tmp.file("once.txt", "text");
   ScriptedPlatform platform;
   const std::size_t before = openDescriptors();
-  EXPECT_TRUE(platform.fileExists(name));
+  EXPECT_EQ(platform.fileOpenError(name), 0);
   EXPECT_EQ(openDescriptors(), before);
-  EXPECT_TRUE(platform.fileExists(name));
+  EXPECT_EQ(platform.fileOpenError(name), 0);
   EXPECT_EQ(openDescriptors(), before);
 }
 

@@ -26,6 +26,9 @@ class LinuxPlatform : public Platform {
  public:
   /// seed: a reproducible run with the virtual clock started at it.
   explicit LinuxPlatform(std::optional<std::uint32_t> seed);
+  ~LinuxPlatform() override;
+  LinuxPlatform(const LinuxPlatform&) = delete;
+  LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
   TimeOfDay timeOfDay() override;
   std::uint32_t timerTicks() override;
@@ -33,6 +36,7 @@ class LinuxPlatform : public Platform {
   Output& output() override { return output_; }
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override;
+  void setSignalFarewell(std::string_view bytes) override;
   std::uint8_t readKey() override;
 
  private:

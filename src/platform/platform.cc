@@ -4,10 +4,12 @@
 
 namespace jabberix {
 
-bool Platform::fileExists(std::string_view name) { return name.empty() || regularFileReadable(name); }
+int Platform::fileOpenError(std::string_view name) { return name.empty() ? 0 : jabberix::fileOpenError(name); }
 
 std::unique_ptr<TextReader> Platform::openTextFile(std::string_view name) { return openFileReader(name); }
 
-std::vector<std::string> Platform::findFiles(std::string_view pattern) { return findMatchingFiles(pattern); }
+std::vector<std::string> Platform::findFiles(std::string_view pattern, int& searchError) {
+  return findMatchingFiles(pattern, &searchError);
+}
 
 }  // namespace jabberix

@@ -28,12 +28,19 @@ inline constexpr std::string_view kPausePrompt = "[Pause- Space=Continue, Q=Quit
 /// blinking, bold and blinking) and its colour parameter.
 std::string ansiCode(std::uint8_t code);
 
-/// Writes a text to standard output, every byte on its way at once.
+/// Writes a text to standard output as it stands.
 void writeRaw(Console& console, std::string_view text);
 
 /// Writes the code of a role in the given mode when colours are on, and
 /// records the role in either case.
 void setColourRole(Console& console, std::uint8_t role, TerminalMode mode);
+
+/// The terminal's default rendition: the last bytes of every run that has
+/// written an ANSI sequence, since role 0 is the original console's white.
+inline constexpr std::string_view kDefaultRendition = "\x1b[0m";
+
+/// Writes kDefaultRendition when an ANSI sequence has been written.
+void resetRendition(Console& console);
 
 /// Shows the prompt, waits for one key, erases the prompt and returns the
 /// key as read.
