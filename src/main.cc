@@ -10,6 +10,7 @@
 #include "driver/program.h"
 #include "platform/failure.h"
 #include "platform/linux_platform.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ int printInfo(const std::string& text) {
 int main(int argc, char** argv) {
   // A reader that goes away ends the program quietly, as in any pipeline.
   signal(SIGPIPE, SIG_DFL);
+  // Every signal that ends the program puts the terminal back first.
+  jabberix::installSignalHandlers();
   jabberix::reserveStandardDescriptors();
 
   jabberix::CommandLine line = jabberix::parseCommandLine(argc, argv);

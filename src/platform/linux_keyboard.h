@@ -7,11 +7,8 @@ namespace jabberix {
 
 /// Reads one key from the terminal on fd: the terminal is switched to
 /// non-canonical, no-echo mode for that key and restored right after, also
-/// when a signal (Ctrl-C, hang-up, termination) ends the program during the
-/// wait. A stop from the keyboard (Ctrl-Z) puts the terminal back before the
-/// program stops, and the key-reading mode comes on again when it is
-/// continued in the foreground. A signal that the program was started with
-/// ignored stays ignored. An Esc that is followed within about 30 ms by more
+/// when a signal ends the program during the wait or the program is stopped
+/// (see KeyMode). A terminal left non-blocking is waited on. An Esc that is followed within about 30 ms by more
 /// bytes is a cursor or function key: the whole sequence is consumed and 0
 /// is returned.
 /// Returns -1 when nothing can be read (end of file, or fd is no terminal

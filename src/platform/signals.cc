@@ -1,0 +1,248 @@
+#include "platform/signals.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace jabberix {
+
+namespace {
+
+// What the handlers need: the terminal a KeyMode holds and the settings to
+// put back (and the key-reading settings to put on again after a stop), the
+// standard output, the farewell bytes, and the actions the signals had
+// before. Handlers can reach nothing else, so this is the one piece of state
+// outside the program's records. The terminal's part is written only while
+// the signals that read it are blocked; the output is published through its
+// pointer and the farewell through its length.
+volatile sig_atomic_t gKeyModeFd = -1;
+struct termios gSaved;
+struct termios gRaw;
+
+volatile sig_atomic_t gOutputFd = -1;
+const Output* volatile gOutput = nullptr;
+
+volatile sig_atomic_t gFarewellFd = -1;
+volatile sig_atomic_t gFarewellSize = 0;
+char gFarewell[kMaxSignalFarewell];
+
+struct sigaction gPrevious[NSIG];
+bool gInstalled = false;
+
+// The stop from the keyboard and the continue after it, caught only while a
+// KeyMode lives; what they did before.
+struct sigaction gOldStop;
+struct sigaction gOldContinue;
+bool gStopCaught = false;
+bool gContinueCaught = false;
+
+/// The signals whose default action ends the program, besides the
+/// real-time ones; SIGXFSZ is ignored instead, and SIGKILL cannot be caught.
+constexpr int kEndingSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,   SIGUSR1, SIGSEGV,
+    SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR, SIGSYS,
+};
+
+/// Faults that the program's own instruction raises: returning from the
+/// handler runs the instruction again, and it faults again with the
+/// restored action.
+bool isFault(int sig, const siginfo_t* info) {
+  return (sig == SIGSEGV || sig == SIGBUS || sig == SIGILL || sig == SIGFPE) && info != nullptr &&
+         info->si_code > 0;
+}
+
+/// Every signal a handler here reads the shared state in: blocked while that
+/// state changes and while a handler runs.
+sigset_t handledSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kEndingSignals) sigaddset(&set, sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&set, sig);
+  sigaddset(&set, SIGTSTP);
+  sigaddset(&set, SIGCONT);
+  return set;
+}
+
+void setAttributes(int fd, const struct termios& t) {
+  while (tcsetattr(fd, TCSANOW, &t) != 0 && errno == EINTR) {
+  }
+}
+
+void restoreTerminal() {
+  int fd = gKeyModeFd;
+  if (fd >= 0) setAttributes(fd, gSaved);
+}
+
+/// Puts the key-reading settings on again, but only while the program is in
+/// the terminal's foreground: continued in the background it must not touch
+/// the terminal (it is stopped again when it tries to read, and continued
+/// once more when it is brought to the foreground).
+void reapplyKeyMode() {
+  int fd = gKeyModeFd;
+  if (fd >= 0 && tcgetpgrp(fd) == getpgrp()) setAttributes(fd, gRaw);
+}
+
+/// Bytes to fd, as far as the descriptor takes them without a long wait.
+void writeQuickly(int fd, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (fd >= 0 && done < size) {
+    ssize_t n = write(fd, data + done, size - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      struct pollfd p {fd, POLLOUT, 0};
+      if (poll(&p, 1, 100) <= 0) return;
+    } else {
+      return;
+    }
+  }
+}
+
+void writeOutput() {
+  const Output* out = gOutput;
+  if (out == nullptr) return;
+  const std::string_view collected = out->collected();
+  writeQuickly(gOutputFd, collected.data(), collected.size());
+}
+
+void writeFarewell() { writeQuickly(gFarewellFd, gFarewell, static_cast<std::size_t>(gFarewellSize)); }
+
+void endBySignal(int sig, siginfo_t* info, void*) {
+  const int savedErrno = errno;
+  writeOutput();
+  writeFarewell();
+  restoreTerminal();
+  sigaction(sig, &gPrevious[sig], nullptr);
+  if (!isFault(sig, info)) {
+    raise(sig);
+    // Delivered as soon as it is unblocked, with the action it had before.
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  }
+  errno = savedErrno;
+}
+
+void stopWithTerminalRestored(int) {
+  const int savedErrno = errno;
+  restoreTerminal();
+  struct sigaction dfl {};
+  struct sigaction mine;
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGTSTP, &dfl, &mine);
+  raise(SIGTSTP);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigset_t mask;
+  sigprocmask(SIG_UNBLOCK, &stop, &mask);  // the program stops here
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+  sigaction(SIGTSTP, &mine, nullptr);
+  reapplyKeyMode();
+  errno = savedErrno;
+}
+
+void continued(int) {
+  const int savedErrno = errno;
+  reapplyKeyMode();
+  errno = savedErrno;
+}
+
+/// Catches sig with the handler unless it is ignored now; false when it is.
+bool catchUnlessIgnored(int sig, void (*handler)(int), struct sigaction& old) {
+  sigaction(sig, nullptr, &old);
+  if (old.sa_handler == SIG_IGN) return false;
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sa.sa_mask = handledSet();
+  sa.sa_flags = SA_RESTART;
+  sigaction(sig, &sa, nullptr);
+  return true;
+}
+
+void catchEnding(int sig, const sigset_t& mask) {
+  struct sigaction& previous = gPrevious[sig];
+  if (sigaction(sig, nullptr, &previous) != 0) return;
+  if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) return;
+  struct sigaction sa {};
+  sa.sa_sigaction = endBySignal;
+  sa.sa_mask = mask;
+  sa.sa_flags = SA_SIGINFO;
+  sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+void installSignalHandlers() {
+  if (gInstalled) return;
+  gInstalled = true;
+  const sigset_t handled = handledSet();
+  for (int sig : kEndingSignals) catchEnding(sig, handled);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) catchEnding(sig, handled);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+void setSignalOutput(int fd, const Output* out) {
+  gOutput = nullptr;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  gOutputFd = fd;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  gOutput = fd >= 0 ? out : nullptr;
+}
+
+void setSignalFarewell(int fd, std::string_view bytes) {
+  const std::size_t size = std::min(bytes.size(), kMaxSignalFarewell);
+  // Withdrawn while it changes, then published whole.
+  gFarewellSize = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (size > 0) std::memcpy(gFarewell, bytes.data(), size);
+  gFarewellFd = fd;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  gFarewellSize = static_cast<sig_atomic_t>(fd >= 0 ? size : 0);
+}
+
+KeyMode::KeyMode(int fd) : fd_(fd) {
+  struct termios saved;
+  if (tcgetattr(fd, &saved) != 0) return;
+  installSignalHandlers();
+  const sigset_t handled = handledSet();
+  sigset_t mask;
+  sigprocmask(SIG_BLOCK, &handled, &mask);
+  gSaved = saved;
+  gRaw = saved;
+  gRaw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  gRaw.c_cc[VMIN] = 1;
+  gRaw.c_cc[VTIME] = 0;
+  gStopCaught = catchUnlessIgnored(SIGTSTP, stopWithTerminalRestored, gOldStop);
+  gContinueCaught = catchUnlessIgnored(SIGCONT, continued, gOldContinue);
+  gKeyModeFd = fd;
+  active_ = true;
+  setAttributes(fd, gRaw);
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+}
+
+KeyMode::~KeyMode() {
+  if (!active_) return;
+  // Blocked while the terminal is put back and the old actions return: a
+  // signal that comes meanwhile is delivered afterwards, to them.
+  const sigset_t handled = handledSet();
+  sigset_t mask;
+  sigprocmask(SIG_BLOCK, &handled, &mask);
+  setAttributes(fd_, gSaved);
+  gKeyModeFd = -1;
+  if (gStopCaught) sigaction(SIGTSTP, &gOldStop, nullptr);
+  if (gContinueCaught) sigaction(SIGCONT, &gOldContinue, nullptr);
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+}
+
+}  // namespace jabberix

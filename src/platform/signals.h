@@ -1,0 +1,65 @@
+// Signals on Linux: every signal that would end the program ends it by that
+// same signal, but only once the terminal is as the user left it. The key
+// reader switches the terminal to its one-key mode while it waits; a signal
+// that comes meanwhile (Ctrl-C, a hang-up, `timeout`, a CPU limit, a reader
+// gone away) must not leave the terminal without echo.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/output.h"
+
+namespace jabberix {
+
+/// Catches every signal whose default action ends the program (hang-up,
+/// interrupt, quit, termination, alarms, the user signals, profiling and
+/// CPU-limit signals, a broken pipe, the real-time signals, and the faults).
+/// The handler writes what standard output holds and the farewell bytes
+/// (below), puts back the terminal
+/// that a KeyMode holds, restores the action the signal had before (its
+/// default) and lets the signal take it, so that the parent sees the
+/// program ended by the signal it got. A signal that the program was started
+/// with ignored stays ignored (as under nohup).
+///
+/// SIGXFSZ is ignored instead: a write beyond the file-size limit then fails
+/// with EFBIG and is reported like a full disk.
+///
+/// Only the first call does anything.
+void installSignalHandlers();
+
+/// Standard output on fd as the handler finds it: the bytes it has collected
+/// and not yet written (the line under way to a terminal) are written before
+/// the farewell, so that what was produced up to the signal is shown. The
+/// Output must outlive the call, or be withdrawn first with nullptr.
+void setSignalOutput(int fd, const Output* out);
+
+/// The most bytes setSignalFarewell() keeps.
+inline constexpr std::size_t kMaxSignalFarewell = 16;
+
+/// Bytes that the handler writes to fd first, before the terminal is put
+/// back, when a signal ends the program: for instance the terminal's default
+/// rendition once colour codes have reached it. At most kMaxSignalFarewell
+/// bytes are kept; an empty text (or fd -1) writes nothing. Safe to call at
+/// any time; a signal sees either the old bytes or the new ones.
+void setSignalFarewell(int fd, std::string_view bytes);
+
+/// The terminal on fd in the key reader's mode (non-canonical, no echo, one
+/// byte at a time) for the life of the object, and put back as it was when
+/// the object goes, and by a signal that ends the program meanwhile. A stop
+/// from the keyboard (Ctrl-Z) puts the terminal back before the program
+/// stops, and the key mode comes on again when it is continued in the
+/// foreground. Nothing happens when fd is no terminal.
+class KeyMode {
+ public:
+  explicit KeyMode(int fd);
+  ~KeyMode();
+  KeyMode(const KeyMode&) = delete;
+  KeyMode& operator=(const KeyMode&) = delete;
+
+ private:
+  int fd_;
+  bool active_ = false;
+};
+
+}  // namespace jabberix

@@ -1,0 +1,129 @@
+// Signals that end the built program: each one, sent while a pause waits on
+// a pseudo-terminal, leaves the terminal as it was and ends the program by
+// that same signal; sent at a random moment to a run that writes into a
+// pipe, it ends the run by that signal (or comes after the run ended) and
+// never hangs it. A write beyond the file-size limit is reported.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+#include "platform/signals.h"
+
+namespace jabberix {
+namespace {
+
+using child_run::ChildProcess;
+using child_run::kPausePromptText;
+using child_run::PseudoTerminal;
+
+struct NamedSignal {
+  int sig;
+  const char* name;
+};
+
+/// Every signal whose default action ends the program that a user, a shell
+/// or a resource limit is likely to send.
+const NamedSignal kEndingSignals[] = {
+    {SIGINT, "SIGINT"},     {SIGTERM, "SIGTERM"},     {SIGHUP, "SIGHUP"},   {SIGQUIT, "SIGQUIT"},
+    {SIGALRM, "SIGALRM"},   {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"}, {SIGVTALRM, "SIGVTALRM"},
+    {SIGPROF, "SIGPROF"},   {SIGXCPU, "SIGXCPU"},     {SIGPIPE, "SIGPIPE"}, {SIGRTMIN, "SIGRTMIN"},
+};
+
+/// No core file from the signals whose default dumps one.
+void noCoreFiles() {
+  struct rlimit none {0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+}
+
+TEST(Signals, EachEndingSignalAtAPauseRestoresTheTerminalAndEndsTheRunByIt) {
+  for (const NamedSignal& s : kEndingSignals) {
+    SCOPED_TRACE(s.name);
+    PseudoTerminal pty;
+    ChildProcess child({"--seed=5", "/MY40", "/PR2"}, [&] {
+      noCoreFiles();
+      pty.becomeControllingTerminal();
+      pty.attach(true, true);
+      pty.closeInChild();
+    });
+    child.watch(pty.master());
+    ASSERT_TRUE(child.collectUntilSeen(pty.master(), kPausePromptText) &&
+                child.collectUntil([&] { return pty.inKeyMode(); }));
+    kill(child.pid(), s.sig);
+    EXPECT_TRUE(child.killedBy(s.sig)) << child.describeStatus();
+    EXPECT_TRUE(pty.asBefore());
+  }
+}
+
+TEST(Signals, EachEndingSignalAtARandomMomentOfARunIntoAPipeEndsItByThatSignal) {
+  // The moments are drawn anew on every run of the tests; a failure names
+  // the seed that drew them.
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("moments drawn from seed " + std::to_string(seed));
+  std::mt19937 draw(seed);
+  std::uniform_int_distribution<int> microseconds(0, 40000);
+  for (int round = 0; round < 3; ++round) {
+    for (const NamedSignal& s : kEndingSignals) {
+      const int delay = microseconds(draw);
+      SCOPED_TRACE(std::string(s.name) + " after " + std::to_string(delay) + " us");
+      ChildProcess child({"--seed=7", "/MY100000", "/P5"}, noCoreFiles);
+      std::this_thread::sleep_for(std::chrono::microseconds(delay));
+      kill(child.pid(), s.sig);
+      const int status = child.wait();
+      const bool bySignal = WIFSIGNALED(status) && WTERMSIG(status) == s.sig;
+      const bool finishedFirst = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      EXPECT_TRUE(bySignal || finishedFirst) << child.describeStatus();
+      EXPECT_EQ(child.err(), "");
+    }
+  }
+}
+
+TEST(Signals, TheFarewellIsWrittenBeforeTheSignalEndsTheProgram) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(out[0]);
+    signal(SIGTERM, SIG_DFL);
+    installSignalHandlers();
+    setSignalFarewell(out[1], "\x1b[0m");
+    raise(SIGTERM);
+    _exit(0);
+  }
+  close(out[1]);
+  std::string got;
+  char buffer[64];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(got, "\x1b[0m");
+}
+
+TEST(Signals, AWriteBeyondTheFileSizeLimitIsReported) {
+  testing::TempDir dir;
+  const std::string target = dir.path() + "/f.out";
+  ChildProcess child({"--seed=3", "/MY2000"}, [&] {
+    struct rlimit limit {1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 1);
+    close(fd);
+  });
+  EXPECT_TRUE(child.exitedWith(2)) << child.describeStatus();
+  EXPECT_EQ(child.err(), "I/O error: write standard output: File too large\n");
+}
+
+}  // namespace
+}  // namespace jabberix
