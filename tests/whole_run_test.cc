@@ -212,6 +212,7 @@ TEST(WholeRun, EveryOptionChangesTheBytes) {
            "Brisk-Blurbs. ",
        }) + kWhite},
       {{"/A1", "/MY2"}, "", kColouredTwoLines},
+      {{"/A", "/C2", "/C1", "/MY2"}, "", kColouredTwoLines},
       {{"/A2", "/MY2"},
        "",
        lines({
