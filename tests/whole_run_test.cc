@@ -21,6 +21,7 @@ const std::string kLabel = kEsc + "[00;01;4m";    // the status block's label
 const std::string kWhite = kEsc + "[00;37m";      // normal text
 const std::string kYellow = kEsc + "[00;01;33m";  // the babble of /C1
 const std::string kCyan = kEsc + "[00;01;36m";    // the babble of /C2
+const std::string kDefault = kEsc + "[0m";        // the terminal's own rendition, last
 const std::string kPause = [] {
   std::string s = "[Pause- Space=Continue, Q=Quit]";
   for (int i = 0; i < 31; ++i) s += "\b \b";
@@ -50,9 +51,7 @@ struct Case {
   std::string expected;
 };
 
-/// Runs each case in a directory holding words.txt and opts.opt. A run that
-/// wrote ANSI sequences may also end with ESC "[0m", the terminal's own
-/// default rendition, after the bytes expected here.
+/// Runs each case in a directory holding words.txt and opts.opt.
 void expectRuns(const std::vector<Case>& cases) {
   testing::TempDir dir;
   dir.file("words.txt", kWords);
@@ -63,9 +62,8 @@ void expectRuns(const std::vector<Case>& cases) {
     for (const std::string& o : c.options) shown += o + " ";
     ScriptedPlatform p(1, c.standardInput);
     EXPECT_EQ(runProgram(p, c.options), 0) << shown;
-    std::string out = p.written();
-    if (out.size() == c.expected.size() + 4 && out.ends_with(kEsc + "[0m")) out.resize(c.expected.size());
-    EXPECT_EQ(out, c.expected) << shown;
+    EXPECT_EQ(p.written(), c.expected) << shown;
+    EXPECT_EQ(p.errors, "") << shown;
   }
 }
 
@@ -96,7 +94,7 @@ const std::string kColouredTwoLines =
             "simply the " + kYellow + "sibling to",
         "Brisk-Blurbs. ",
     }) +
-    kWhite;
+    kWhite + kDefault;
 
 TEST(WholeRun, EveryDefaultShowsInTheBytes) {
   // The defaults that a run shows with its budget set (column 75, no
@@ -210,7 +208,8 @@ TEST(WholeRun, EveryOptionChangesTheBytes) {
            "Jabberix " + kCyan + "is the bumbling " + kCyan + "phrase for Jabberix! " + kCyan + "Daro " + kCyan +
                "simply the " + kCyan + "sibling to",
            "Brisk-Blurbs. ",
-       }) + kWhite},
+       }) + kWhite +
+           kDefault},
       {{"/A1", "/MY2"}, "", kColouredTwoLines},
       {{"/A", "/C2", "/C1", "/MY2"}, "", kColouredTwoLines},
       {{"/A2", "/MY2"},
