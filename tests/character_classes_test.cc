@@ -210,7 +210,7 @@ TEST(CharacterClasses, OnlyTheSmallLettersAreUpperCased) {
   expectEveryBoundary(rows);
   for (const Row& row : rows) {
     EXPECT_EQ(upperCase("x" + byteText(row.byte) + "y"), "X" + byteText(row.upper) + "Y") << shown(row.byte);
-    EXPECT_EQ(capitaliseFirst(byteText(row.byte) + "y"), byteText(row.upper) + "y") << shown(row.byte);
+    EXPECT_EQ(upperCaseChar(static_cast<char>(row.byte)), static_cast<char>(row.upper)) << shown(row.byte);
   }
 }
 

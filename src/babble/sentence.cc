@@ -27,8 +27,6 @@ constexpr std::array<Tail, 13> kEndings = {"... ", ". ", ". ", "! ", "? ", ", ",
 constexpr Tail kCommaJoiner(", ");
 constexpr Tail kSpaceJoiner(" ");
 
-std::string_view tailText(const Tail& tail) { return {tail.bytes.data(), tail.size}; }
-
 /// One piece on the stack: the whole phrase block of its fragment, copied
 /// in one size, the tail written over the bytes after the fragment, and
 /// room after the piece for the FlowWriter to read ahead of its end.
@@ -53,8 +51,6 @@ class PieceBuffer {
 };
 
 }  // namespace
-
-std::string_view sentenceEnding(unsigned draw) { return tailText(kEndings[draw % kEndings.size()]); }
 
 void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow, Console& console,
                      std::uint16_t paragraphChance) {

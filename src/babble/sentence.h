@@ -12,9 +12,6 @@
 
 namespace jabberix {
 
-/// The ending for a draw of randomBelow(13).
-std::string_view sentenceEnding(unsigned draw);
-
 /// Writes one sentence and stirs the seed once at its end. Every piece
 /// draws the paragraph odds (one in paragraphChance) just before it is
 /// written; the opening piece starts a paragraph when that draw is 0.

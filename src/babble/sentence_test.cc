@@ -174,8 +174,16 @@ TEST(Sentence, TheOpeningStartsAParagraphWhenItsDrawIsZero) {
 }
 
 TEST(Sentence, Endings) {
+  // One inner fragment, so the ending is the 7th draw (after the count's
+  // two, the opening's two, the joiner, the paragraph odds).
   const char* expected[13] = {"... ", ". ", ". ", "! ", "? ", ", ", ". ", ". ", ", ", "! ", ", ", ": ", "; "};
-  for (unsigned e = 0; e < 13; ++e) EXPECT_EQ(sentenceEnding(e), expected[e]) << e;
+  for (unsigned e = 0; e < 13; ++e) {
+    const std::uint32_t seed = seedWhere([&](const Tape& t) { return fragmentCountOf(t) == 1 && t.u(7) % 13 == e; });
+    Sentence s{kDaro, kBumbling};
+    const std::string written = s.write(seed);
+    EXPECT_TRUE(written.ends_with(expected[e])) << e << ": '" << written << "'";
+    EXPECT_FALSE(written.ends_with(std::string(" ") + expected[e])) << e << ": '" << written << "'";
+  }
 }
 
 }  // namespace
