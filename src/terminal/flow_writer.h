@@ -33,16 +33,29 @@ enum class PieceStart : std::uint8_t {
   Paragraph,  ///< opens a sentence and, where the page allows, a paragraph
 };
 
+/// Bytes after the end of every piece that the FlowWriter may read: its
+/// chunks go out in copies of a fixed size (Output::writeReadAhead).
+inline constexpr std::size_t kPieceReadAhead = Output::kReadAhead;
+
+class PieceBuffer;
+
+/// The text of one piece, with kPieceReadAhead readable bytes after its
+/// end. Only the piece builder (PieceBuffer, babble/piece_buffer.h) makes
+/// one: the type carries its promise that the bytes are there.
+class PieceText {
+ public:
+  std::string_view text() const { return text_; }
+
+ private:
+  friend class PieceBuffer;
+  explicit PieceText(std::string_view text) : text_(text) {}
+  std::string_view text_;
+};
+
 /// Writes one piece: its colour code, a paragraph break or the first-line
 /// indent when it opens a sentence, its chunks wrapped at the column, and
 /// the closing space.
-void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, std::string_view text);
-
-/// writeFlowing for a piece after whose end kPieceReadAhead more bytes may
-/// be read: it goes out in copies of a fixed size. The bytes written are
-/// the same.
-inline constexpr std::size_t kPieceReadAhead = Output::kReadAhead;
-void writeFlowingReadAhead(FlowWriter& flow, Console& console, PieceStart start, std::string_view text);
+void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, PieceText piece);
 
 /// After each counted line end: every pauseEvery lines, the pause prompt;
 /// Esc, 'Q' or 'q' there spend the whole line budget.

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "support/pieces.h"
 #include "support/scripted_platform.h"
 #include "terminal/flow_writer.h"
 
@@ -62,7 +63,7 @@ struct Reference {
 };
 
 std::string randomPiece(std::mt19937& rng) {
-  std::size_t length = std::uniform_int_distribution<std::size_t>(0, 90)(rng);
+  std::size_t length = std::uniform_int_distribution<std::size_t>(0, kPhraseLength)(rng);
   std::string piece(length, ' ');
   for (char& c : piece) c = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? ' ' : 'x';
   return piece;
@@ -78,6 +79,7 @@ TEST(FlowWriterChunks, SameBytesAsOneByteAtATime) {
     Console console(platform, settings);
     FlowWriter flow;
     flow.indentText.assign(round % 4 == 0 ? 3 : 0, ' ');
+    test_support::PieceMaker makePiece;
     Reference reference;
     reference.indent = flow.indentText;
     for (int i = 0; i < 60; ++i) {
@@ -88,7 +90,7 @@ TEST(FlowWriterChunks, SameBytesAsOneByteAtATime) {
       if (std::uniform_int_distribution<int>(0, 2)(rng) == 0)
         start = round % 3 == 0 || std::uniform_int_distribution<int>(0, 4)(rng) == 0 ? PieceStart::Paragraph
                                                                                      : PieceStart::Sentence;
-      writeFlowing(flow, console, start, piece);
+      writeFlowing(flow, console, start, makePiece(piece));
       reference.write(settings, start, piece);
       ASSERT_EQ(flow.column, reference.column) << "round " << round << " piece " << i;
       ASSERT_EQ(flow.linesWritten, reference.linesWritten) << "round " << round << " piece " << i;

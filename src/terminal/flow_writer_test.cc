@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "support/pieces.h"
 #include "support/scripted_platform.h"
 
 namespace jabberix {
@@ -19,9 +20,10 @@ const std::string kPause = [] {
 struct Flow {
   Flow() { settings.pauseEvery = 0; }
   std::string write(PieceStart start, std::string_view text) {
-    writeFlowing(flow, console, start, text);
+    writeFlowing(flow, console, start, piece(text));
     return platform.written();
   }
+  test_support::PieceMaker piece;
   ScriptedPlatform platform;
   TerminalSettings settings;
   Console console{platform, settings};
