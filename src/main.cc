@@ -1,28 +1,42 @@
 // jabberix: writes random prose that reads almost like its source text.
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "driver/command_line.h"
 #include "driver/program.h"
 #include "platform/failure.h"
 #include "platform/linux_platform.h"
 #include "platform/signals.h"
+#include "platform/wait_ready.h"
 
 namespace {
 
 /// Prints the text of --help or --version. A failed write is reported as a
 /// run reports one: a line on standard error and exit status 2.
 int printInfo(const std::string& text) {
-  errno = 0;
-  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
-  const int error = errno;
-  const jabberix::IoFailure failure{"write standard output", error, true};
-  std::fprintf(stderr, "%s\n", jabberix::ioFailureReport(failure).c_str());
-  return 2;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    ssize_t done = write(STDOUT_FILENO, rest.data(), rest.size());
+    if (done > 0) {
+      rest.remove_prefix(static_cast<std::size_t>(done));
+      continue;
+    }
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0 && jabberix::wouldBlock(errno)) {
+      jabberix::waitUntilReady(STDOUT_FILENO, POLLOUT);
+      continue;
+    }
+    const jabberix::IoFailure failure{"write standard output", done < 0 ? errno : EIO, true};
+    std::fprintf(stderr, "%s\n", jabberix::ioFailureReport(failure).c_str());
+    return 2;
+  }
+  return 0;
 }
 
 }  // namespace
