@@ -81,6 +81,10 @@ void runOptionScript(ProgramState& state, std::string_view name) {
     writeQuotedName(out, "Too many nested scripts: ", name);
     return;
   }
+  if (state.scriptOpenings >= kMaxScriptOpenings) {
+    writeQuotedName(out, "Too many option scripts: ", name);
+    return;
+  }
   if (!fileExists(state.platform, name)) {
     writeQuotedName(out, "File not found: ", name);
     return;
@@ -92,6 +96,7 @@ void runOptionScript(ProgramState& state, std::string_view name) {
     owned = state.platform.openTextFile(name);
     script = owned.get();
   }
+  ++state.scriptOpenings;
   ++state.openScripts;
   struct Closing {
     unsigned& open;
