@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -39,15 +40,8 @@ int printInfo(const std::string& text) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // A reader that goes away ends the program quietly, as in any pipeline.
-  signal(SIGPIPE, SIG_DFL);
-  // Every signal that ends the program puts the terminal back first.
-  jabberix::installSignalHandlers();
-  jabberix::reserveStandardDescriptors();
-
+/// Everything after the signals and descriptors are set up.
+int run(int argc, char** argv) {
   jabberix::CommandLine line = jabberix::parseCommandLine(argc, argv);
   if (!line.error.empty()) {
     std::fprintf(stderr, "%s\n", line.error.c_str());
@@ -57,4 +51,23 @@ int main(int argc, char** argv) {
   if (line.version) return printInfo(std::string("jabberix ") + JABBERIX_VERSION + "\n");
   jabberix::LinuxPlatform platform(line.seed);
   return jabberix::runProgram(platform, line.options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A reader that goes away ends the program quietly, as in any pipeline.
+  signal(SIGPIPE, SIG_DFL);
+  // Every signal that ends the program puts the terminal back first.
+  jabberix::installSignalHandlers();
+  jabberix::reserveStandardDescriptors();
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Before the run had its output (the run reports its own), or while the
+    // platform was being set up: nothing was produced yet.
+    const std::string_view report = jabberix::kOutOfMemoryReport;
+    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, report.data(), report.size());
+    return 2;
+  }
 }

@@ -1,6 +1,7 @@
 #include "driver/program.h"
 
 #include <memory>
+#include <new>
 #include <string>
 
 #include "babble/generation_run.h"
@@ -56,7 +57,11 @@ void listPhrases(ProgramState& state) {
   }
 }
 
-int runProgram(Platform& platform, const std::vector<std::string>& arguments, std::uint32_t heapBytes) {
+namespace {
+
+/// The run, with every failure but a failed allocation turned into its
+/// report and exit status.
+int runReported(Platform& platform, const std::vector<std::string>& arguments, std::uint32_t heapBytes) {
   auto state = std::make_unique<ProgramState>(platform, heapBytes);
   Output& out = platform.output();
   int status = 0;
@@ -93,6 +98,28 @@ int runProgram(Platform& platform, const std::vector<std::string>& arguments, st
     status = kBrokenPipeStatus;
   }
   return status;
+}
+
+}  // namespace
+
+int runProgram(Platform& platform, const std::vector<std::string>& arguments, std::uint32_t heapBytes) {
+  try {
+    return runReported(platform, arguments, heapBytes);
+  } catch (const std::bad_alloc&) {
+    // Everything the run made has been released on the way here. What was
+    // produced is written (that needs no memory), then the one line.
+    Output& out = platform.output();
+    try {
+      out.flush();
+    } catch (const OutputClosed&) {
+      out.discard();
+      return kBrokenPipeStatus;
+    } catch (const IoFailure&) {
+      out.discard();
+    }
+    platform.writeError(kOutOfMemoryReport);
+    return 2;
+  }
 }
 
 }  // namespace jabberix

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/failure.h"
@@ -38,18 +37,47 @@ bool isRegularFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-/// Entry names of a directory, sorted bytewise; empty when it cannot be read.
-std::vector<std::string> listDirectory(const std::string& dir) {
-  std::vector<std::string> names;
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return names;
-  while (dirent* e = readdir(d)) {
-    std::string_view n = e->d_name;
-    if (n != "." && n != "..") names.emplace_back(n);
+/// An open directory, closed again on every way out.
+class Directory {
+ public:
+  explicit Directory(const std::string& dir) : d_(opendir(dir.empty() ? "." : dir.c_str())) {}
+  ~Directory() {
+    if (d_ != nullptr) closedir(d_);
   }
-  closedir(d);
-  std::sort(names.begin(), names.end());
-  return names;
+  Directory(const Directory&) = delete;
+  Directory& operator=(const Directory&) = delete;
+
+  bool isOpen() const { return d_ != nullptr; }
+  /// Calls visit(name) for every entry but "." and "..", from the first.
+  template <typename Visit>
+  void forEachEntry(Visit visit) {
+    rewinddir(d_);
+    while (dirent* e = readdir(d_)) {
+      std::string_view n = e->d_name;
+      if (n != "." && n != "..") visit(n);
+    }
+  }
+  /// True when the entry is a regular file or a link to one.
+  bool isRegularFile(const char* entry) const {
+    struct stat st;
+    return fstatat(dirfd(d_), entry, &st, 0) == 0 && S_ISREG(st.st_mode);
+  }
+
+ private:
+  DIR* d_;
+};
+
+/// The first entry of the directory, in bytewise order, that equals name
+/// without regard to case; "" when there is none (or the directory cannot
+/// be read). One pass, nothing kept but the best so far.
+std::string firstEntryIgnoringCase(const std::string& dir, std::string_view name) {
+  std::string best;
+  Directory d(dir);
+  if (!d.isOpen()) return best;
+  d.forEachEntry([&](std::string_view entry) {
+    if (equalsIgnoringCase(entry, name) && (best.empty() || entry < best)) best.assign(entry);
+  });
+  return best;
 }
 
 /// dir joined with one more component; dir is "" (the working directory),
@@ -110,12 +138,8 @@ std::string resolveName(std::string_view name) {
     std::string_view component = name.substr(i, stop - i);
     std::string candidate = join(path, component);
     if (!exists(candidate) && component != "." && component != "..") {
-      for (const std::string& entry : listDirectory(path)) {
-        if (equalsIgnoringCase(entry, component)) {
-          candidate = join(path, entry);
-          break;
-        }
-      }
+      std::string entry = firstEntryIgnoringCase(path, component);
+      if (!entry.empty()) candidate = join(path, entry);
     }
     path = std::move(candidate);
     i = stop;
@@ -146,8 +170,8 @@ std::unique_ptr<TextReader> openFileReader(std::string_view name) {
   return std::make_unique<TextReader>(std::make_unique<FdSource>(fd, std::string(name), true));
 }
 
-std::vector<std::string> findMatchingFiles(std::string_view pattern) {
-  std::vector<std::string> found;
+NameList findMatchingFiles(std::string_view pattern) {
+  NameList found;
   if (pattern.find('\0') != std::string_view::npos) return found;
   std::string_view dirPart = directoryPart(pattern);
   std::string_view last = pattern.substr(dirPart.size());
@@ -155,26 +179,31 @@ std::vector<std::string> findMatchingFiles(std::string_view pattern) {
   std::string dir = dirPart.empty() ? std::string() : resolveName(dirPart);
   if (!hasWildcard(last)) {
     // The one file of that name: as written, or its first match without case.
-    std::string path = join(dir, last);
-    if (!exists(path)) {
-      path.clear();
-      for (const std::string& entry : listDirectory(dir)) {
-        if (equalsIgnoringCase(entry, last)) {
-          path = join(dir, entry);
-          last = std::string_view(path).substr(path.size() - entry.size());
-          break;
-        }
-      }
-    }
-    if (!path.empty() && isRegularFile(path)) found.emplace_back(last);
+    std::string entry(last);
+    if (!exists(join(dir, entry))) entry = firstEntryIgnoringCase(dir, last);
+    if (!entry.empty() && isRegularFile(join(dir, entry))) found.add(entry);
     return found;
   }
-  for (std::string& entry : listDirectory(dir)) {
-    if (entry.find('\\') != std::string::npos) continue;
-    if (!matchesWildcard(last, entry)) continue;
-    if (!isRegularFile(join(dir, entry))) continue;
-    found.push_back(std::move(entry));
-  }
+  Directory d(dir);
+  if (!d.isOpen()) return found;
+  auto candidate = [&](std::string_view entry) {
+    return entry.find('\\') == std::string_view::npos && matchesWildcard(last, entry);
+  };
+  // Two passes: the first measures the names, so that the list takes
+  // exactly their room and never holds an old copy and a new one at once
+  // while it grows; the second keeps the regular files among them.
+  std::size_t names = 0;
+  std::size_t bytes = 0;
+  d.forEachEntry([&](std::string_view entry) {
+    if (!candidate(entry)) return;
+    ++names;
+    bytes += entry.size() + 1;
+  });
+  found.reserve(names, bytes);
+  d.forEachEntry([&](std::string_view entry) {
+    if (candidate(entry) && d.isRegularFile(entry.data())) found.add(entry);
+  });
+  found.sort();
   return found;
 }
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "platform/name_list.h"
 #include "platform/text_reader.h"
 
 namespace jabberix {
@@ -39,6 +39,6 @@ std::unique_ptr<TextReader> openFileReader(std::string_view name);
 /// Regular files of the pattern's directory that its last component matches,
 /// in bytewise order of their names. A last component without wildcards
 /// matches at most the one file of that name.
-std::vector<std::string> findMatchingFiles(std::string_view pattern);
+NameList findMatchingFiles(std::string_view pattern);
 
 }  // namespace jabberix

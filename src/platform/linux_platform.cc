@@ -122,7 +122,7 @@ std::unique_ptr<TextReader> LinuxPlatform::openTextFile(std::string_view name) {
   return openFileReader(name);
 }
 
-std::vector<std::string> LinuxPlatform::findFiles(std::string_view pattern) {
+NameList LinuxPlatform::findFiles(std::string_view pattern) {
   return findMatchingFiles(pattern);
 }
 

@@ -36,7 +36,7 @@ class LinuxPlatform : public Platform {
   std::uint8_t readKey() override;
   bool fileExists(std::string_view name) override;
   std::unique_ptr<TextReader> openTextFile(std::string_view name) override;
-  std::vector<std::string> findFiles(std::string_view pattern) override;
+  NameList findFiles(std::string_view pattern) override;
 
  private:
   /// Hundredths of a second since local midnight, from the system clock.

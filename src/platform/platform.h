@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/name_list.h"
 #include "platform/output.h"
 #include "platform/text_reader.h"
 
@@ -47,7 +48,7 @@ class Platform {
   virtual std::unique_ptr<TextReader> openTextFile(std::string_view name) = 0;
   /// The names of the regular files that the last component of the pattern
   /// matches in the directory its other components name, in bytewise order.
-  virtual std::vector<std::string> findFiles(std::string_view pattern) = 0;
+  virtual NameList findFiles(std::string_view pattern) = 0;
 };
 
 }  // namespace jabberix

@@ -84,7 +84,7 @@ std::unique_ptr<TextReader> ScriptedPlatform::openTextFile(std::string_view name
   return openFileReader(name);
 }
 
-std::vector<std::string> ScriptedPlatform::findFiles(std::string_view pattern) {
+NameList ScriptedPlatform::findFiles(std::string_view pattern) {
   return findMatchingFiles(pattern);
 }
 

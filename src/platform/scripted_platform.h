@@ -46,7 +46,7 @@ class ScriptedPlatform : public Platform {
   std::uint8_t readKey() override;
   bool fileExists(std::string_view name) override;
   std::unique_ptr<TextReader> openTextFile(std::string_view name) override;
-  std::vector<std::string> findFiles(std::string_view pattern) override;
+  NameList findFiles(std::string_view pattern) override;
 
  private:
   class Sink : public OutputSink {

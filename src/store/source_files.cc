@@ -146,7 +146,12 @@ void loadFileSet(SourceLoad& load, std::string_view pattern) {
   out.write(pattern);
   out.lineEnd();
   std::string directory(directoryPart(pattern));
-  for (const std::string& name : load.platform.findFiles(pattern)) loadSourceFile(load, directory + name);
+  const NameList names = load.platform.findFiles(pattern);
+  std::string name;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    name.assign(directory).append(names[i]);
+    loadSourceFile(load, name);
+  }
 }
 
 void loadSourceFile(SourceLoad& load, std::string_view name) {

@@ -203,7 +203,11 @@ TEST_F(SourceFiles, ShortHeapStopsTheLoadWithOneReport) {
 /// time it is opened.
 class VanishingFile : public ScriptedPlatform {
  public:
-  std::vector<std::string> findFiles(std::string_view) override { return {"gone.txt"}; }
+  NameList findFiles(std::string_view) override {
+    NameList names;
+    names.add("gone.txt");
+    return names;
+  }
 };
 
 TEST(SourceFile, MatchThatCannotBeOpenedEndsTheRunWithStatusOne) {

@@ -54,12 +54,14 @@ class ChildProcess {
  public:
   using SetUp = std::function<void()>;
 
-  explicit ChildProcess(const std::vector<std::string>& arguments, const SetUp& setUp = {})
+  /// binary: another build of the program to run instead.
+  explicit ChildProcess(const std::vector<std::string>& arguments, const SetUp& setUp = {},
+                        const std::string& binary = JABBERIX_BINARY)
       : deadline_(std::chrono::steady_clock::now() + kHangLimit) {
     occupyStandardDescriptors();
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
-    std::vector<std::string> argv{JABBERIX_BINARY};
+    std::vector<std::string> argv{binary};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
