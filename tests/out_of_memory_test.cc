@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ struct Scenario {
   std::vector<std::string> arguments;
   std::string standardInput;
 };
+
+/// Test names show the scenario by its name.
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
 class OutOfMemory : public ::testing::TestWithParam<Scenario> {
  protected:
