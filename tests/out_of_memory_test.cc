@@ -2,10 +2,11 @@
 // it is, and then again for N = 1, 2, 3, ... with the N-th allocation made
 // to fail, until a run needs fewer than N allocations. Every such run ends
 // either exactly as the run without a failure, or with what it had
-// produced (a beginning of that run's output), "jabberix: out of memory" on
-// standard error and status 2: never an abort, a crash, a half-written
-// report or, under LeakSanitizer, a leak (which ends the run with another
-// status). And a directory search whose names cannot fit in memory ends
+// produced (a beginning of that run's output, then the default rendition if
+// colours were on, and a beginning of what it says on standard error),
+// "jabberix: out of memory" on standard error and status 2: never an abort,
+// a crash, a half-written report or, under LeakSanitizer, a leak (which ends
+// the run with another status). And a directory search whose names cannot fit in memory ends
 // with that report after what came before it.
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -17,6 +18,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -50,6 +52,17 @@ struct Scenario {
   std::vector<std::string> arguments;
   std::string standardInput;
 };
+
+bool isBeginningOf(std::string_view part, std::string_view whole) { return whole.substr(0, part.size()) == part; }
+
+/// Output that ends in the default rendition, without it: a run that
+/// wrote colours ends so on every way out.
+std::string_view withoutDefaultRendition(std::string_view out) {
+  constexpr std::string_view kDefault = "\x1b[0m";
+  if (out.size() >= kDefault.size() && out.substr(out.size() - kDefault.size()) == kDefault)
+    out.remove_suffix(kDefault.size());
+  return out;
+}
 
 /// Test names show the scenario by its name.
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
@@ -109,8 +122,13 @@ TEST_P(OutOfMemory, EveryFailedAllocationEndsTheRunCleanly) {
     const Outcome r = run(n);
     ASSERT_TRUE(WIFEXITED(r.status)) << describe(r.status) << "\nstandard error: " << r.err;
     const bool asWhole = r.status == whole.status && r.out == whole.out && r.err == whole.err;
-    const bool reportedOutOfMemory = WEXITSTATUS(r.status) == 2 && r.err == kOutOfMemoryReport &&
-                                     whole.out.compare(0, r.out.size(), r.out) == 0;
+    // Standard error: what the run said there before, then the report.
+    const std::string_view report = kOutOfMemoryReport;
+    const bool reportedOutOfMemory =
+        WEXITSTATUS(r.status) == 2 && r.err.size() >= report.size() &&
+        r.err.compare(r.err.size() - report.size(), report.size(), report) == 0 &&
+        isBeginningOf(std::string_view(r.err).substr(0, r.err.size() - report.size()), whole.err) &&
+        isBeginningOf(withoutDefaultRendition(r.out), whole.out);
     if (reportedOutOfMemory) ++reported;
     ASSERT_TRUE(asWhole || reportedOutOfMemory)
         << describe(r.status) << "\nstandard error: " << r.err << "\nstandard output: " << r.out;
@@ -127,8 +145,9 @@ const Scenario kScenarios[] = {
     {"StandardInput", {"--seed=12", "/INPUT", "/MY20", "/R"}, "First words here. And more of them!\r\nA tail"},
     {"Scripts", {"--seed=13", "/SCOUTER.OPT", "/SC", "/MY25"}, "/MX60\r\n/FTEXTS/TWO.TXT\r\n"},
     {"ColouredBabble", {"--seed=14", "/A", "/C2", "/MY40", "/SP3", "/MX50", "/PR7"}, ""},
-    {"Listing", {"--seed=15", "/FTEXTS/*.TXT", "/INPUT", "/TEST", "/PR5"}, "One. Two? Three!"},
+    {"Listing", {"--seed=15", "/FTEXTS/*.TXT", "/INPUT", "/A", "/TEST", "/PR5"}, "One. Two? Three!"},
     {"MissingSource", {"--seed=16", "/FTEXTS/ONE.TXT", "/FNOPE.TXT", "/MY5"}, ""},
+    {"Plain", {"--seed=17", "--plain", "/FTEXTS/*.TXT", "/FTEXTS/NONE*", "/BOGUS", "/MY15"}, ""},
     {"BadSeed", {"--seed=x\ny", "/MY5"}, ""},
     {"Help", {"--help"}, ""},
 };

@@ -20,10 +20,8 @@ constexpr std::string_view kBuiltInPhrases[] = {
 };
 
 void runSequence(ProgramState& state, const std::vector<std::string>& arguments) {
-  Output& out = state.platform.output();
   state.memoryBaseline = state.store.heap().freeBytes();
-  out.write(kBanner);
-  out.lineEnd();
+  state.messages.note(kBanner);
   initialiseDefaults(state);
   for (const std::string& argument : arguments) processOption(state, argument);
   mixSeedAfterOptions(state.random, state.platform);
@@ -53,17 +51,39 @@ void listPhrases(ProgramState& state) {
     out.write(std::to_string(slot) + ": (" + std::to_string(state.store.wordCount(slot)) + ") ");
     out.write(state.store.text(slot));
     out.lineEnd();
-    if (slot % 20 == 0) pausePrompt(state.console);
+    if (slot % 20 == 0 && !state.console.plain) pausePrompt(state.console);
   }
 }
 
 namespace {
 
-/// The run, with every failure but a failed allocation turned into its
-/// report and exit status.
-int runReported(Platform& platform, const std::vector<std::string>& arguments, std::uint32_t heapBytes) {
+/// What was produced, written as far as it can be, and the out-of-memory
+/// report. Needs no memory.
+int reportOutOfMemory(Platform& platform) {
+  Output& out = platform.output();
+  try {
+    out.flush();
+  } catch (const OutputClosed&) {
+    out.discard();
+    return kBrokenPipeStatus;
+  } catch (const IoFailure&) {
+    out.discard();
+  }
+  platform.writeError(kOutOfMemoryReport);
+  return 2;
+}
+
+/// The run, with every failure turned into its report and exit status. A
+/// failed allocation while a failure is being reported leaves it.
+int runReported(Platform& platform, const std::vector<std::string>& arguments, std::uint32_t heapBytes,
+                bool plain) {
   auto state = std::make_unique<ProgramState>(platform, heapBytes);
   Output& out = platform.output();
+  if (plain) {
+    state->messages.setPlain(true);
+    state->console.plain = true;
+    out.setPlainLines();
+  }
   int status = 0;
   try {
     try {
@@ -71,6 +91,7 @@ int runReported(Platform& platform, const std::vector<std::string>& arguments, s
     } catch (const ProgramExit& exit) {
       status = exit.status;
     }
+    resetRendition(state->console);
     out.flush();
   } catch (const IoFailure& failure) {
     status = 2;
@@ -78,11 +99,25 @@ int runReported(Platform& platform, const std::vector<std::string>& arguments, s
       out.discard();
       // Standard output failed: the report goes to standard error.
       platform.writeError(ioFailureReport(failure) + "\n");
+    } else if (plain) {
+      // The report goes to standard error; what the run produced before it
+      // still goes out, if it can.
+      try {
+        out.flush();
+      } catch (const IoFailure&) {
+        out.discard();
+      } catch (const OutputClosed&) {
+        out.discard();
+      }
+      platform.writeError(ioFailureReport(failure) + "\n");
     } else {
       const std::string report = ioFailureReport(failure);
       try {
+        // On a line of its own, after a pause prompt say.
+        if (!out.atLineStart()) out.lineEnd();
         out.write(report);
         out.lineEnd();
+        resetRendition(state->console);
         out.flush();
       } catch (const IoFailure&) {
         // Standard output failed too while the report was on its way: the
@@ -96,29 +131,24 @@ int runReported(Platform& platform, const std::vector<std::string>& arguments, s
   } catch (const OutputClosed&) {
     out.discard();
     status = kBrokenPipeStatus;
+  } catch (const std::bad_alloc&) {
+    // Everything the run made on the way here has been released. Standard
+    // output ends in the default rendition, as on every way out.
+    resetRendition(state->console);
+    status = reportOutOfMemory(platform);
   }
   return status;
 }
 
 }  // namespace
 
-int runProgram(Platform& platform, const std::vector<std::string>& arguments, std::uint32_t heapBytes) {
+int runProgram(Platform& platform, const std::vector<std::string>& arguments, std::uint32_t heapBytes,
+               bool plain) {
   try {
-    return runReported(platform, arguments, heapBytes);
+    return runReported(platform, arguments, heapBytes, plain);
   } catch (const std::bad_alloc&) {
-    // Everything the run made has been released on the way here. What was
-    // produced is written (that needs no memory), then the one line.
-    Output& out = platform.output();
-    try {
-      out.flush();
-    } catch (const OutputClosed&) {
-      out.discard();
-      return kBrokenPipeStatus;
-    } catch (const IoFailure&) {
-      out.discard();
-    }
-    platform.writeError(kOutOfMemoryReport);
-    return 2;
+    // Before the run's state existed, or while a failure was being reported.
+    return reportOutOfMemory(platform);
   }
 }
 

@@ -32,7 +32,10 @@ void listPhrases(ProgramState& state);
 /// seed mixed and stirred, then the listing or the babble. Returns the exit
 /// status; all output has been written (or has failed) by then. A failed
 /// allocation anywhere ends the run with kOutOfMemoryReport and status 2.
+/// plain (--plain): standard output carries the babble or the listing alone,
+/// in lines ended by a line feed, without colours or pauses; the messages
+/// that tell of a problem go to standard error.
 int runProgram(Platform& platform, const std::vector<std::string>& arguments,
-               std::uint32_t heapBytes = NotionalHeap::kDefaultSize);
+               std::uint32_t heapBytes = NotionalHeap::kDefaultSize, bool plain = false);
 
 }  // namespace jabberix

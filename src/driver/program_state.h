@@ -12,6 +12,7 @@
 #include "store/source_files.h"
 #include "terminal/console.h"
 #include "terminal/flow_writer.h"
+#include "util/messages.h"
 
 namespace jabberix {
 
@@ -23,7 +24,8 @@ inline constexpr unsigned kMaxScriptOpenings = 4096;
 
 struct ProgramState {
   explicit ProgramState(Platform& p, std::uint32_t heapBytes = NotionalHeap::kDefaultSize)
-      : platform(p), store(heapBytes), console(p, settings), load{p, settings, store, sourceFileCount} {}
+      : platform(p), store(heapBytes), console(p, settings), messages(p),
+        load{p, settings, store, sourceFileCount, messages} {}
   ProgramState(const ProgramState&) = delete;
   ProgramState& operator=(const ProgramState&) = delete;
 
@@ -37,6 +39,7 @@ struct ProgramState {
   std::uint32_t memoryBaseline = 0;   ///< free heap before the first phrase block
   unsigned openScripts = 0;           ///< option scripts being read just now
   unsigned scriptOpenings = 0;        ///< option scripts opened so far
+  Messages messages;                  ///< notes, problems and complaints
   SourceLoad load;
 };
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/failure.h"
 #include "platform/fd_source.h"
@@ -32,15 +33,24 @@ bool exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-bool isRegularFile(const std::string& path) {
+/// True when the path is a regular file. A failure other than a missing
+/// entry is kept in *error, when asked for: the directory cannot be searched.
+bool isRegularFile(const std::string& path, int* error) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+  if (error != nullptr && *error == 0 && errno != ENOENT && errno != ENOTDIR) *error = errno;
+  return false;
 }
 
-/// An open directory, closed again on every way out.
+/// An open directory, closed again on every way out. A failure to open or
+/// read it, or to look at one of its entries, other than a missing entry,
+/// is kept in *error when asked for (the first one only): the directory
+/// cannot be searched.
 class Directory {
  public:
-  explicit Directory(const std::string& dir) : d_(opendir(dir.empty() ? "." : dir.c_str())) {}
+  Directory(const std::string& dir, int* error) : d_(opendir(dir.empty() ? "." : dir.c_str())), error_(error) {
+    if (d_ == nullptr) note(errno);
+  }
   ~Directory() {
     if (d_ != nullptr) closedir(d_);
   }
@@ -52,27 +62,37 @@ class Directory {
   template <typename Visit>
   void forEachEntry(Visit visit) {
     rewinddir(d_);
+    errno = 0;
     while (dirent* e = readdir(d_)) {
       std::string_view n = e->d_name;
       if (n != "." && n != "..") visit(n);
+      errno = 0;
     }
+    note(errno);
   }
   /// True when the entry is a regular file or a link to one.
-  bool isRegularFile(const char* entry) const {
+  bool isRegularFile(const char* entry) {
     struct stat st;
-    return fstatat(dirfd(d_), entry, &st, 0) == 0 && S_ISREG(st.st_mode);
+    if (fstatat(dirfd(d_), entry, &st, 0) == 0) return S_ISREG(st.st_mode);
+    if (errno != ENOENT && errno != ENOTDIR) note(errno);
+    return false;
   }
 
  private:
+  void note(int e) {
+    if (e != 0 && error_ != nullptr && *error_ == 0) *error_ = e;
+  }
+
   DIR* d_;
+  int* error_;
 };
 
 /// The first entry of the directory, in bytewise order, that equals name
 /// without regard to case; "" when there is none (or the directory cannot
 /// be read). One pass, nothing kept but the best so far.
-std::string firstEntryIgnoringCase(const std::string& dir, std::string_view name) {
+std::string firstEntryIgnoringCase(const std::string& dir, std::string_view name, int* error = nullptr) {
   std::string best;
-  Directory d(dir);
+  Directory d(dir, error);
   if (!d.isOpen()) return best;
   d.forEachEntry([&](std::string_view entry) {
     if (equalsIgnoringCase(entry, name) && (best.empty() || entry < best)) best.assign(entry);
@@ -153,14 +173,24 @@ std::string resolveName(std::string_view name) {
   return path;
 }
 
-bool regularFileReadable(std::string_view name) {
-  if (name.find('\0') != std::string_view::npos) return false;
+int fileOpenError(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) return ENOENT;
   std::string path = resolveName(name);
-  if (path.empty() || !isRegularFile(path)) return false;
+  if (path.empty()) return ENOENT;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return kNotRegularFile;
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return errno;
   if (close(fd) != 0) throw IoFailure{"close " + std::string(name), errno};
-  return true;
+  return 0;
+}
+
+bool isMissing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+std::string fileProblemText(int error) {
+  return error == kNotRegularFile ? std::string("not a regular file") : std::string(std::strerror(error));
 }
 
 std::unique_ptr<TextReader> openFileReader(std::string_view name) {
@@ -170,7 +200,10 @@ std::unique_ptr<TextReader> openFileReader(std::string_view name) {
   return std::make_unique<TextReader>(std::make_unique<FdSource>(fd, std::string(name), true));
 }
 
-NameList findMatchingFiles(std::string_view pattern) {
+NameList findMatchingFiles(std::string_view pattern, int* searchError) {
+  int ignored = 0;
+  int& error = searchError != nullptr ? *searchError : ignored;
+  error = 0;
   NameList found;
   if (pattern.find('\0') != std::string_view::npos) return found;
   std::string_view dirPart = directoryPart(pattern);
@@ -180,11 +213,11 @@ NameList findMatchingFiles(std::string_view pattern) {
   if (!hasWildcard(last)) {
     // The one file of that name: as written, or its first match without case.
     std::string entry(last);
-    if (!exists(join(dir, entry))) entry = firstEntryIgnoringCase(dir, last);
-    if (!entry.empty() && isRegularFile(join(dir, entry))) found.add(entry);
+    if (!exists(join(dir, entry))) entry = firstEntryIgnoringCase(dir, last, &error);
+    if (!entry.empty() && isRegularFile(join(dir, entry), &error)) found.add(entry);
     return found;
   }
-  Directory d(dir);
+  Directory d(dir, &error);
   if (!d.isOpen()) return found;
   auto candidate = [&](std::string_view entry) {
     return entry.find('\\') == std::string_view::npos && matchesWildcard(last, entry);

@@ -203,7 +203,8 @@ TEST_F(SourceFiles, ShortHeapStopsTheLoadWithOneReport) {
 /// time it is opened.
 class VanishingFile : public ScriptedPlatform {
  public:
-  NameList findFiles(std::string_view) override {
+  NameList findFiles(std::string_view, int& searchError) override {
+    searchError = 0;
     NameList names;
     names.add("gone.txt");
     return names;
@@ -215,7 +216,8 @@ TEST(SourceFile, MatchThatCannotBeOpenedEndsTheRunWithStatusOne) {
   Settings settings;
   PhraseStore store;
   std::uint16_t count = 0;
-  SourceLoad load{platform, settings, store, count};
+  Messages messages(platform);
+  SourceLoad load{platform, settings, store, count, messages};
   try {
     loadFileSet(load, "DIR/*.TXT");
     FAIL() << "the run went on";
