@@ -8,7 +8,7 @@ int Platform::fileOpenError(std::string_view name) { return name.empty() ? 0 : j
 
 std::unique_ptr<TextReader> Platform::openTextFile(std::string_view name) { return openFileReader(name); }
 
-std::vector<std::string> Platform::findFiles(std::string_view pattern, int& searchError) {
+NameList Platform::findFiles(std::string_view pattern, int& searchError) {
   return findMatchingFiles(pattern, &searchError);
 }
 

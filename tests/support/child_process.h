@@ -184,12 +184,15 @@ class ChildProcess {
   void pump(int ms) {
     std::vector<pollfd> fds;
     for (auto& [fd, text] : sources_) fds.push_back(pollfd{fd, POLLIN, 0});
-    if (poll(fds.data(), fds.size(), ms) > 0) drain();
+    if (poll(fds.data(), fds.size(), ms) > 0) drain(true);
   }
-  void drain() {
+  /// Takes what is there; with once, at most one buffer from each source,
+  /// so that a test that waits for a few bytes never reads on and on while
+  /// a fast writer keeps up (the program would finish meanwhile).
+  void drain(bool once = false) {
     char buffer[65536];
     for (auto& [fd, text] : sources_) {
-      for (;;) {
+      for (bool more = true; more; more = !once) {
         ssize_t got = read(fd, buffer, sizeof buffer);
         if (got > 0) {
           text.append(buffer, static_cast<std::size_t>(got));
