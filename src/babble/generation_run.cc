@@ -37,7 +37,8 @@ void runBabble(PhraseStore& store, RandomSource& random, FlowWriter& flow, Conso
   if (!console.plain) writeStatusBlock(store, console, memoryBaseline);
 
   flow.indentText.assign(
-      settings.indentWidth > 0 ? std::min<std::size_t>(80, static_cast<std::size_t>(settings.indentWidth)) : 0, ' ');
+      settings.indentWidth > 0 ? std::min<std::size_t>(kMaxIndent, static_cast<std::size_t>(settings.indentWidth)) : 0,
+      ' ');
   std::uint8_t tickSnapshot = tickLow(console.platform);
   flow.column = 0;
   flow.linesWritten = 0;

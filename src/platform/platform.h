@@ -19,6 +19,9 @@
 
 namespace jabberix {
 
+/// The key Esc, as a key is read.
+inline constexpr std::uint8_t kEscapeKey = 27;
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -42,7 +45,8 @@ class Platform {
   /// on while standard output is a terminal (its default rendition, once
   /// colour codes have reached it).
   virtual void setSignalFarewell(std::string_view bytes) = 0;
-  /// One key without echo. Collected output is written before the wait.
+  /// One key without echo (kEscapeKey for Esc). Collected output is
+  /// written before the wait.
   virtual std::uint8_t readKey() = 0;
 
   // The files: the real file system, met as file_names.h describes, on
