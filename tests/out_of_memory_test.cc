@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 #include "driver/program.h"
 
@@ -155,18 +156,6 @@ const Scenario kScenarios[] = {
 INSTANTIATE_TEST_SUITE_P(WholeRuns, OutOfMemory, ::testing::ValuesIn(kScenarios),
                          [](const ::testing::TestParamInfo<Scenario>& p) { return std::string(p.param.name); });
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 /// The program in dir under an address-space limit of the given size.
 ChildProcess runLimited(const std::string& dir, const std::vector<std::string>& arguments, rlim_t kilobytes) {
   return ChildProcess(arguments, [&dir, kilobytes] {
@@ -177,7 +166,7 @@ ChildProcess runLimited(const std::string& dir, const std::vector<std::string>& 
 }
 
 TEST(OutOfMemoryReport, NamesThatCannotFitEndTheRunAfterTheBannerAndTheParsingLine) {
-  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+  if (testing::kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
   // 16,000 names of 240 bytes: nearly 4 MB that the search must hold to
   // sort them.
   TempDir tmp;
