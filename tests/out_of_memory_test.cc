@@ -149,6 +149,8 @@ const Scenario kScenarios[] = {
     {"Listing", {"--seed=15", "/FTEXTS/*.TXT", "/INPUT", "/A", "/TEST", "/PR5"}, "One. Two? Three!"},
     {"MissingSource", {"--seed=16", "/FTEXTS/ONE.TXT", "/FNOPE.TXT", "/MY5"}, ""},
     {"Plain", {"--seed=17", "--plain", "/FTEXTS/*.TXT", "/FTEXTS/NONE*", "/BOGUS", "/MY15"}, ""},
+    // A read that fails: the input/output error report.
+    {"FailedRead", {"--seed=18", "/A", "/FTEXTS/ONE.TXT", "/F/proc/self/mem", "/MY5"}, ""},
     {"BadSeed", {"--seed=x\ny", "/MY5"}, ""},
     {"Help", {"--help"}, ""},
 };
