@@ -6,8 +6,8 @@
 //   3-4   pauseEvery                 5-6   indentWidth (signed)
 //   7-8   paragraphChance, xor 5     9     colourScheme, xor 1
 //   10    bit 0 colours on, bit 1 control-code pairs (bits 3-7: the mode
-//         byte, at least 1), bit 2 output to a terminal (byte by byte;
-//         with columns up to 255)
+//         byte, at least 1), bit 2 output to a terminal (handed on
+//         at every line end)
 //   11    preStirCount (signed)      12    heap: 0 the whole heap, else
 //                                          162 + 81 * ((k-1) % 64) + (k-1) / 64
 //   13-16 where the virtual clock starts
@@ -82,9 +82,8 @@ Setup readSetup(ByteReader& in) {
   const std::uint8_t flags = in.byte();
   s.coloursOn = (flags & 1) != 0;
   s.terminalMode = (flags & 2) != 0 ? static_cast<TerminalMode>(std::max(1, flags >> 3)) : TerminalMode::AnsiSequences;
-  // Byte by byte the output is the same, and slow to collect: narrow
-  // columns only.
-  setup.terminal = (flags & 4) != 0 && s.maxColumn <= 255;
+  // Handed on at every line end the output is the same.
+  setup.terminal = (flags & 4) != 0;
   s.preStirCount = static_cast<std::int8_t>(in.byte());
   const std::uint8_t heap = in.byte();
   if (heap != 0) setup.heap = 162u + 81u * ((heap - 1u) % 64u) + (heap - 1u) / 64u;
@@ -303,6 +302,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     all = platform.written();
   } catch (const IoFailure&) {
     violation("the run wrote more than its line budget allows", std::to_string(outputBound(s)) + " bytes");
+  }
+
+  // To a terminal no line waits for the next: every line end ends a write.
+  if (setup.terminal) {
+    std::size_t write = 0;
+    for (std::size_t at = all.find("\r\n"); at != std::string::npos; at = all.find("\r\n", at + 2)) {
+      while (write < platform.sinkWriteEnds.size() && platform.sinkWriteEnds[write] < at + 2) ++write;
+      if (write == platform.sinkWriteEnds.size() || platform.sinkWriteEnds[write] != at + 2)
+        violation("a line end held back from the terminal", "at byte " + std::to_string(at));
+    }
   }
 
   // Loading messages, then the status block.

@@ -131,6 +131,9 @@ TEST(Keyboard, ASignalThatEndsTheWaitPutsTheTerminalBack) {
     }
     EXPECT_TRUE(child.killedBy(c.sig)) << child.describeStatus();
     EXPECT_TRUE(pty.asBefore());
+    // Everything up to the prompt reached the terminal before the wait.
+    const std::string expected = inProcess({"/MY40", "/PR2"}, {' '});
+    EXPECT_EQ(child.text(pty.master()), expected.substr(0, expected.find(kPausePromptText) + kPausePromptText.size()));
   }
 }
 

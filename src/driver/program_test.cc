@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "driver/run_binary_test.h"
 #include "platform/scripted_platform.h"
+#include "terminal/colour.h"
 
 namespace jabberix {
 namespace {
@@ -18,6 +20,12 @@ const std::string kPause = [] {
   for (int i = 0; i < 31; ++i) s += "\b \b";
   return s;
 }();
+
+std::size_t countOf(std::string_view text, std::string_view needle) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
+}
 
 std::string joinLines(const std::vector<std::string>& lines) {
   std::string s;
@@ -173,21 +181,44 @@ TEST(Program, IndentWidthIsCutToEighty) {
   }
 }
 
-TEST(Program, OutputIsTheSameImmediateOrInBlocks) {
-  const std::vector<std::string> args = {"/PR4", "/MY15", "/A"};
-  ScriptedPlatform immediate(2024, "  x  ");
-  immediate.setTerminalOutput(true);
+TEST(Program, ToATerminalEachLineIsWrittenWhole) {
+  // 100 lines of babble with colours and a pause every 7 lines: to a
+  // terminal one write at each line end, one before each wait and one at
+  // the end (the colour code after the last line end), never one a byte;
+  // elsewhere a write before each wait and one at the end.
+  const std::vector<std::string> args = {"/PR7", "/MY100", "/A"};
+  ScriptedPlatform terminal(2024, "  x  ");
+  terminal.setTerminalOutput(true);
   ScriptedPlatform blocked(2024, "  x  ");
-  EXPECT_EQ(runProgram(immediate, args), 0);
+  EXPECT_EQ(runProgram(terminal, args), 0);
   EXPECT_EQ(runProgram(blocked, args), 0);
 
   const std::string out = blocked.written();
-  EXPECT_EQ(immediate.written(), out);
-  EXPECT_EQ(immediate.sinkWrites, out.size());  // byte by byte, like a terminal
-  // In blocks: once before every key and once at the end.
-  EXPECT_GE(blocked.keysRead, 3u);
+  EXPECT_EQ(terminal.written(), out);
+  EXPECT_EQ(blocked.keysRead, terminal.keysRead);
+  EXPECT_GE(blocked.keysRead, 14u);
   EXPECT_LE(blocked.sinkWrites, blocked.keysRead + 1);
-  EXPECT_EQ(blocked.keysRead, immediate.keysRead);
+
+  const std::size_t lineEnds = countOf(out, "\r\n");
+  EXPECT_GE(lineEnds, 100u);
+  EXPECT_LE(terminal.sinkWrites, lineEnds + terminal.keysRead + 1);
+  // Each write ends a line, or shows the pause prompt (and the colour code
+  // after it) for the wait; only the last may end elsewhere.
+  std::size_t prompts = 0;
+  for (std::size_t i = 0; i + 1 < terminal.sinkWriteEnds.size(); ++i) {
+    const std::string upTo = out.substr(0, terminal.sinkWriteEnds[i]);
+    if (upTo.ends_with("\r\n")) continue;
+    const std::size_t prompt = upTo.rfind(kPausePrompt);
+    ASSERT_NE(prompt, std::string::npos) << "write " << i << " ends inside a line";
+    EXPECT_EQ(upTo.find_first_not_of("\x1b[0123456789;m", prompt + kPausePrompt.size()), std::string::npos)
+        << "write " << i << " ends after the prompt";
+    ++prompts;
+  }
+  EXPECT_EQ(prompts, terminal.keysRead);
+  // ... and no line waits for the next: every line end ends a write.
+  const std::set<std::size_t> ends(terminal.sinkWriteEnds.begin(), terminal.sinkWriteEnds.end());
+  for (std::size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", at + 2))
+    ASSERT_TRUE(ends.contains(at + 2)) << "the line end at " << at << " was held back";
 }
 
 }  // namespace

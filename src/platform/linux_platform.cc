@@ -11,6 +11,7 @@
 #include "platform/fd_source.h"
 #include "platform/file_names.h"
 #include "platform/linux_keyboard.h"
+#include "platform/signals.h"
 
 namespace jabberix {
 
@@ -25,11 +26,36 @@ void reserveStandardDescriptors() {
   }
 }
 
+namespace {
+
+/// Standard input that hands on what is collected for a terminal before each
+/// read: a read may wait for the user, who must see everything before it.
+class StandardInputSource : public ByteSource {
+ public:
+  explicit StandardInputSource(Output& out) : out_(out), fd_(STDIN_FILENO, std::string(), false) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    if (out_.terminal()) out_.flush();
+    return fd_.read(buffer, size);
+  }
+
+ private:
+  Output& out_;
+  FdSource fd_;
+};
+
+}  // namespace
+
 LinuxPlatform::LinuxPlatform(std::optional<std::uint32_t> seed)
     : output_(sink_, isatty(STDOUT_FILENO) == 1),
-      input_(std::make_unique<FdSource>(STDIN_FILENO, std::string(), false)),
+      input_(std::make_unique<StandardInputSource>(output_)),
       inputIsTerminal_(isatty(STDIN_FILENO) == 1) {
   if (seed) virtualClock_.emplace(*seed);
+  // A signal that ends the program shows the line under way on a terminal.
+  if (output_.terminal()) setSignalOutput(STDOUT_FILENO, &output_);
+}
+
+LinuxPlatform::~LinuxPlatform() {
+  if (output_.terminal()) setSignalOutput(-1, nullptr);
 }
 
 void LinuxPlatform::StdoutSink::write(const char* data, std::size_t size) {

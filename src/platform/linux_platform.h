@@ -26,6 +26,9 @@ class LinuxPlatform : public Platform {
  public:
   /// seed: a reproducible run with the virtual clock started at it.
   explicit LinuxPlatform(std::optional<std::uint32_t> seed);
+  ~LinuxPlatform() override;
+  LinuxPlatform(const LinuxPlatform&) = delete;
+  LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
   TimeOfDay timeOfDay() override;
   std::uint32_t timerTicks() override;

@@ -11,10 +11,6 @@ void Output::flush() {
 }
 
 void Output::writeSlowly(std::string_view text) {
-  if (immediate_) {
-    for (char c : text) put(c);
-    return;
-  }
   // Longer than the room left: what is held and the text go out together.
   std::string pending(buffer_.get(), used_);
   pending.append(text);

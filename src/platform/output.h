@@ -1,8 +1,11 @@
 // Standard output. Everything the program writes passes through one Output.
-// To a terminal every byte leaves at once; to a file or a pipe the bytes are
-// collected and written in large blocks. The bytes are the same either way.
+// The bytes are collected and handed on in large blocks; to a terminal they
+// are handed on at every line end as well, so that each line shows the
+// moment it is complete without one system call per byte. The bytes are the
+// same either way.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -21,21 +24,22 @@ class OutputSink {
 
 class Output {
  public:
-  /// immediate: every byte is handed to the sink as soon as it is written.
-  Output(OutputSink& sink, bool immediate)
-      : sink_(sink), immediate_(immediate), buffer_(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
+  /// terminal: what is collected is also handed on at every line end.
+  Output(OutputSink& sink, bool terminal)
+      : sink_(sink), terminal_(terminal), buffer_(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
 
   void put(char c) {
-    buffer_[used_++] = c;
-    if (immediate_ || used_ >= kBlockSize) flush();
+    buffer_[used_] = c;
+    publish(used_ + 1);
+    if (used_ >= kBlockSize) flush();
   }
   void write(std::string_view text) {
     // The common case in a few instructions: the babble writes pieces of a
     // few bytes each. Fewer than kBlockSize bytes are ever held between
     // calls, so any text up to kBlockSize long fits.
-    if (!immediate_ && text.size() <= kCapacity - used_) {
+    if (text.size() <= kCapacity - used_) {
       if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
-      used_ += text.size();
+      publish(used_ + text.size());
       if (used_ >= kBlockSize) flush();
       return;
     }
@@ -48,38 +52,54 @@ class Output {
   /// branch on its length (the library copy of a length that changes from
   /// call to call is mispredicted more often than not).
   void writeReadAhead(std::string_view text) {
-    if (!immediate_ && text.size() <= kReadAhead) {
+    if (text.size() <= kReadAhead) {
       std::memcpy(buffer_.get() + used_, text.data(), kReadAhead);  // used_ < kBlockSize: room
-      used_ += text.size();
+      publish(used_ + text.size());
       if (used_ >= kBlockSize) flush();
       return;
     }
     write(text);
   }
-  /// Carriage return and line feed, the program's one line end.
-  void lineEnd() { write("\r\n"); }
+  /// Carriage return and line feed, the program's one line end. To a
+  /// terminal the line is handed on with it.
+  void lineEnd() {
+    write("\r\n");
+    if (terminal_) flush();
+  }
 
   /// Hands everything collected to the sink. Called before every wait for a
-  /// key and before every exit.
+  /// key, before standard input is read and before every exit.
   void flush();
+
+  /// The bytes collected and not yet handed on. Safe in a signal handler
+  /// that interrupted the program anywhere: it sees the bytes collected up
+  /// to the last whole write() or put().
+  std::string_view collected() const noexcept { return {buffer_.get(), used_}; }
 
   /// After a failed write nothing more is attempted: what is still collected
   /// is dropped so that the exit path does not fail a second time.
   void discard() { used_ = 0; }
 
-  bool immediate() const { return immediate_; }
-  void setImmediate(bool on) { immediate_ = on; }
+  bool terminal() const { return terminal_; }
+  void setTerminal(bool on) { terminal_ = on; }
 
   static constexpr std::size_t kBlockSize = 64 * 1024;
 
  private:
   static constexpr std::size_t kCapacity = 2 * kBlockSize;
 
-  /// A write to a terminal, byte by byte, or one too long for the buffer.
+  /// Counts the bytes just copied in as collected, only once they are there
+  /// (the fence costs no instruction: it keeps the compiler's order).
+  void publish(std::size_t used) {
+    std::atomic_signal_fence(std::memory_order_release);
+    used_ = used;
+  }
+
+  /// A write too long for the room left in the buffer.
   void writeSlowly(std::string_view text);
 
   OutputSink& sink_;
-  bool immediate_;
+  bool terminal_;
   std::unique_ptr<char[]> buffer_;  ///< kCapacity bytes
   std::size_t used_ = 0;            ///< below kBlockSize between calls
 };

@@ -46,6 +46,7 @@ void ScriptedPlatform::Sink::write(const char* data, std::size_t size) {
     throw IoFailure{"write standard output", owner_.failError, true};
   owner_.collected_.append(data, size);
   ++owner_.sinkWrites;
+  owner_.sinkWriteEnds.push_back(owner_.collected_.size());
 }
 
 std::string ScriptedPlatform::written() {

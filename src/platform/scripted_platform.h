@@ -9,6 +9,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -29,13 +30,14 @@ class ScriptedPlatform : public Platform {
   std::optional<std::size_t> failWritesAfter;
   int failError = ENOSPC;
 
-  /// Output like a terminal's: every byte handed on at once.
-  void setTerminalOutput(bool on) { output_.setImmediate(on); }
+  /// Output like a terminal's: handed on at every line end too.
+  void setTerminalOutput(bool on) { output_.setTerminal(on); }
   /// Everything written so far (flushed or not).
   std::string written();
   std::size_t keysRead = 0;
   std::string errors;  ///< what went to standard error
   std::size_t sinkWrites = 0;  ///< writes that reached the sink
+  std::vector<std::size_t> sinkWriteEnds;  ///< bytes collected after each of them
 
   TimeOfDay timeOfDay() override;
   std::uint32_t timerTicks() override;

@@ -16,13 +16,17 @@ namespace {
 
 // What the handlers need: the terminal a KeyMode holds and the settings to
 // put back (and the key-reading settings to put on again after a stop), the
-// farewell bytes, and the actions the signals had before. Handlers can reach
-// nothing else, so this is the one piece of state outside the program's
-// records. The terminal's part is written only while the signals that read
-// it are blocked; the farewell is published through its length.
+// standard output, the farewell bytes, and the actions the signals had
+// before. Handlers can reach nothing else, so this is the one piece of state
+// outside the program's records. The terminal's part is written only while
+// the signals that read it are blocked; the output is published through its
+// pointer and the farewell through its length.
 volatile sig_atomic_t gKeyModeFd = -1;
 struct termios gSaved;
 struct termios gRaw;
+
+volatile sig_atomic_t gOutputFd = -1;
+const Output* volatile gOutput = nullptr;
 
 volatile sig_atomic_t gFarewellFd = -1;
 volatile sig_atomic_t gFarewellSize = 0;
@@ -84,13 +88,11 @@ void reapplyKeyMode() {
   if (fd >= 0 && tcgetpgrp(fd) == getpgrp()) setAttributes(fd, gRaw);
 }
 
-/// The farewell, as far as the descriptor takes it without a long wait.
-void writeFarewell() {
-  const int fd = gFarewellFd;
-  const auto size = static_cast<std::size_t>(gFarewellSize);
+/// Bytes to fd, as far as the descriptor takes them without a long wait.
+void writeQuickly(int fd, const char* data, std::size_t size) {
   std::size_t done = 0;
   while (fd >= 0 && done < size) {
-    ssize_t n = write(fd, gFarewell + done, size - done);
+    ssize_t n = write(fd, data + done, size - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
@@ -104,8 +106,18 @@ void writeFarewell() {
   }
 }
 
+void writeOutput() {
+  const Output* out = gOutput;
+  if (out == nullptr) return;
+  const std::string_view collected = out->collected();
+  writeQuickly(gOutputFd, collected.data(), collected.size());
+}
+
+void writeFarewell() { writeQuickly(gFarewellFd, gFarewell, static_cast<std::size_t>(gFarewellSize)); }
+
 void endBySignal(int sig, siginfo_t* info, void*) {
   const int savedErrno = errno;
+  writeOutput();
   writeFarewell();
   restoreTerminal();
   sigaction(sig, &gPrevious[sig], nullptr);
@@ -178,6 +190,14 @@ void installSignalHandlers() {
   for (int sig : kEndingSignals) catchEnding(sig, handled);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) catchEnding(sig, handled);
   signal(SIGXFSZ, SIG_IGN);
+}
+
+void setSignalOutput(int fd, const Output* out) {
+  gOutput = nullptr;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  gOutputFd = fd;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  gOutput = fd >= 0 ? out : nullptr;
 }
 
 void setSignalFarewell(int fd, std::string_view bytes) {

@@ -8,12 +8,15 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/output.h"
+
 namespace jabberix {
 
 /// Catches every signal whose default action ends the program (hang-up,
 /// interrupt, quit, termination, alarms, the user signals, profiling and
 /// CPU-limit signals, a broken pipe, the real-time signals, and the faults).
-/// The handler writes the farewell bytes (below), puts back the terminal
+/// The handler writes what standard output holds and the farewell bytes
+/// (below), puts back the terminal
 /// that a KeyMode holds, restores the action the signal had before (its
 /// default) and lets the signal take it, so that the parent sees the
 /// program ended by the signal it got. A signal that the program was started
@@ -24,6 +27,12 @@ namespace jabberix {
 ///
 /// Only the first call does anything.
 void installSignalHandlers();
+
+/// Standard output on fd as the handler finds it: the bytes it has collected
+/// and not yet written (the line under way to a terminal) are written before
+/// the farewell, so that what was produced up to the signal is shown. The
+/// Output must outlive the call, or be withdrawn first with nullptr.
+void setSignalOutput(int fd, const Output* out);
 
 /// The most bytes setSignalFarewell() keeps.
 inline constexpr std::size_t kMaxSignalFarewell = 16;

@@ -28,7 +28,7 @@ inline constexpr std::string_view kPausePrompt = "[Pause- Space=Continue, Q=Quit
 /// blinking, bold and blinking) and its colour parameter.
 std::string ansiCode(std::uint8_t code);
 
-/// Writes a text to standard output, every byte on its way at once.
+/// Writes a text to standard output as it stands.
 void writeRaw(Console& console, std::string_view text);
 
 /// Writes the code of a role in the given mode when colours are on, and
