@@ -119,7 +119,9 @@ TEST(Failures, AReaderThatGoesAwayEndsTheRunQuietly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ChildProcess child(withSeed({"/MY100000"}), c.setUp);
+    // A budget too large to be written out while the test is still reading
+    // the first lines: the reader must go away before the end.
+    ChildProcess child(withSeed({"/MY2000000000"}), c.setUp);
     ASSERT_TRUE(child.collectUntilSeen(child.stdoutFd(), "\n"));
     child.closeStdout();
     if (c.bySignal) {
