@@ -16,6 +16,7 @@ namespace {
 std::unique_ptr<PhraseStore> fullStore() {
   auto store = std::make_unique<PhraseStore>();
   ScriptedPlatform platform;
+  Messages messages(platform);
   std::string text = bench::prose(600 * 1024);
   for (char& c : text)
     if (c == '\n') c = ' ';
@@ -25,7 +26,7 @@ std::unique_ptr<PhraseStore> fullStore() {
     std::size_t cut = text.rfind(' ', end);
     if (cut == std::string::npos || cut <= at) cut = end;
     std::string phrase = text.substr(at, cut - at);
-    store->storePhrase(phrase, platform.output());
+    store->storePhrase(phrase, messages);
     at = cut + 1;
   }
   return store;

@@ -73,7 +73,8 @@ void BM_SourceFileLoader(benchmark::State& state) {
     Settings settings;
     PhraseStore store;
     std::uint16_t sources = 0;
-    SourceLoad load{platform, settings, store, sources};
+    Messages messages(platform);
+    SourceLoad load{platform, settings, store, sources, messages};
     loadSourceFile(load, file.name());
     benchmark::DoNotOptimize(store.count());
     state.counters["phrases"] = store.count();
@@ -89,7 +90,8 @@ void BM_SentenceReader(benchmark::State& state) {
     Settings settings;
     PhraseStore store;
     std::uint16_t sources = 0;
-    SourceLoad load{platform, settings, store, sources};
+    Messages messages(platform);
+    SourceLoad load{platform, settings, store, sources, messages};
     loadStandardInput(load);
     benchmark::DoNotOptimize(store.count());
     state.counters["phrases"] = store.count();

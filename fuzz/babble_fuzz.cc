@@ -106,7 +106,7 @@ std::string phraseBytes(ByteReader& in, std::size_t length, const Settings& s) {
 
 void loadPhrases(ByteReader& in, ProgramState& state, const Settings& s) {
   PhraseStore& store = state.store;
-  Output& out = state.platform.output();
+  Messages& out = state.messages;
   std::string last;
   while (!in.atEnd()) {
     const std::uint8_t op = in.byte();

@@ -276,6 +276,8 @@ RunOutput parseRunOutput(std::string_view out, bool truncated) {
         ++run.listingPauses;
       }
       if (cur.atEnd()) break;
+      // A pause in colour leaves the terminal's default rendition last.
+      if (run.listingPauses > 0 && cur.rest() == "\x1b[0m") break;
       if (!cur.line(line)) return cut();
     }
     return run;
@@ -303,11 +305,26 @@ RunOutput parseRunOutput(std::string_view out, bool truncated) {
   return run;
 }
 
+std::string withoutComplaints(std::string_view errors, std::string_view needle) {
+  std::string left;
+  while (!errors.empty()) {
+    std::size_t end = errors.find('\n');
+    std::string_view line = errors.substr(0, end == std::string_view::npos ? errors.size() : end + 1);
+    errors.remove_prefix(line.size());
+    const bool complaint = line.starts_with("jabberix: ") && line.ends_with("\n") &&
+                           line.find('\r') == std::string_view::npos && line.find(needle) != std::string_view::npos;
+    if (!complaint) left.append(line);
+  }
+  return left;
+}
+
 void checkBabbleTail(const RunOutput& run) {
   const std::string& b = run.babble;
   if (!lineEndsPaired(b, run.cut)) violation("a lone CR or LF in the babble", shown(b));
   if (run.cut) return;
-  const std::vector<std::string> endings = {"\r\n", "\r\n" + colourCode(0, false), "\r\n" + colourCode(0, true)};
+  // After ANSI sequences the terminal's default rendition comes last.
+  const std::vector<std::string> endings = {"\r\n", "\r\n" + colourCode(0, false) + "\x1b[0m",
+                                            "\r\n" + colourCode(0, true)};
   bool ends = false;
   for (const std::string& e : endings) {
     if (b.size() >= e.size() && b.compare(b.size() - e.size(), e.size(), e) == 0) ends = true;

@@ -27,6 +27,19 @@ namespace jabberix::fuzz {
 /// A printable rendering of bytes for failure reports.
 std::string shown(std::string_view bytes, std::size_t limit = 400);
 
+/// How often needle occurs in text.
+inline std::size_t occurrences(std::string_view text, std::string_view needle) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
+}
+
+/// Standard error without its complaints: the lines "jabberix: ..." (each
+/// ended by a line feed, with no other line end in it) that every hold
+/// `needle`, are taken out; what is left is returned. A complaint line
+/// without the needle stays.
+std::string withoutComplaints(std::string_view errors, std::string_view needle = "");
+
 /// Makes a fresh directory under $TMPDIR (or /tmp) the working directory of
 /// this process and removes it when the process exits. Relative names in a
 /// run then reach only what the target put there.

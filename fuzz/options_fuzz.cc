@@ -8,7 +8,8 @@
 // D/a.txt, a short text to load.
 //
 // Invariants: the run ends with status 0 (nothing in the sandbox can make a
-// source file vanish), its output keeps the layout of a run (banner,
+// source file vanish), standard error holds nothing but "jabberix: " lines
+// (and the report of output cut off), its output keeps the layout of a run (banner,
 // loading messages of the known kinds with rising announcement numbers,
 // then the listing or the status block), every line end is CR LF, the
 // store never holds more than 6000 phrases nor a phrase over 80 bytes or
@@ -245,10 +246,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int status = runProgram(platform, arguments);
   const std::string out = platform.written();
 
-  const bool capped = status == 2 && platform.errors.starts_with("I/O error: write standard output");
+  // Complaints about the options may come first; the report of output cut
+  // off by the cap last.
+  const std::string errors = withoutComplaints(platform.errors);
+  const bool capped = status == 2 && errors.starts_with("I/O error: write standard output");
   if (!(status == 0 || capped))
     violation("the run ended with status " + std::to_string(status), shown(platform.errors + out.substr(0, 2000)));
-  if (!capped && !platform.errors.empty()) violation("the run wrote to standard error", shown(platform.errors));
+  if (!capped && !errors.empty()) violation("the run wrote to standard error", shown(platform.errors));
   if (!lineEndsPaired(out, capped)) violation("a lone CR or LF in the output", shown(out, 4000));
 
   RunOutput run = parseRunOutput(out, capped);

@@ -4,7 +4,8 @@
 // loaded twice: "/FSRC /TEST" with the whole heap, and "/R /FSRC /TEST"
 // with a heap of only a few blocks, so that memory runs short.
 //
-// Invariants: status 0; only the messages a load writes ("Parsing: SRC",
+// Invariants: status 0; on standard error at most the one line that tells
+// of text passed over; only the messages a load writes ("Parsing: SRC",
 // at most one "Out of memory. " and one "Source File #1: SRC"); every line
 // end CR LF; each stored phrase in its stored form (at most 80 bytes,
 // trimmed) and made of the file's own bytes and spaces, of letters and
@@ -64,7 +65,9 @@ void checkLoad(std::string_view text, bool strip, std::uint32_t heap) {
   ScriptedPlatform platform(7, "");
   const int status = runProgram(platform, arguments, heap);
   const std::string out = platform.written();
-  if (status != 0 || !platform.errors.empty())
+  // Standard error may only tell of text passed over for want of room.
+  if (status != 0 || !withoutComplaints(platform.errors, "SRC:").empty() ||
+      occurrences(platform.errors, "\n") > 1 || (occurrences(platform.errors, "passed over") == 1) != !platform.errors.empty())
     violation("the load ended with status " + std::to_string(status), shown(platform.errors + out, 2000));
   if (!lineEndsPaired(out)) violation("a lone CR or LF in the output", shown(out, 4000));
   RunOutput run = parseRunOutput(out, false);

@@ -10,7 +10,8 @@
 //                below that the text once.
 // The run is "/INPUT [/INPUT] /TEST".
 //
-// Invariants: status 0; no message at all; every line end CR LF; and the
+// Invariants: status 0; no message at all but, on standard error, the one
+// line that tells of text passed over; every line end CR LF; and the
 // listing after the built-in phrases is exactly the sentences of the input
 // as they are defined: the text between two sentence marks of the lines
 // (each trimmed and ended by one space), stored trimmed and cut to 80 bytes
@@ -85,7 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ScriptedPlatform platform(11, input);
   const int status = runProgram(platform, arguments, heap);
   const std::string out = platform.written();
-  if (status != 0 || !platform.errors.empty())
+  // Standard error may only tell of text passed over for want of room.
+  if (status != 0 || !withoutComplaints(platform.errors, "standard input:").empty() ||
+      occurrences(platform.errors, "\n") > 1 || (occurrences(platform.errors, "passed over") == 1) != !platform.errors.empty())
     violation("the run ended with status " + std::to_string(status), shown(platform.errors + out, 2000));
   if (!lineEndsPaired(out)) violation("a lone CR or LF in the output", shown(out, 4000));
   RunOutput run = parseRunOutput(out, false);

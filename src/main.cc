@@ -42,5 +42,5 @@ int main(int argc, char** argv) {
   if (line.help) return printInfo(jabberix::usageText());
   if (line.version) return printInfo(std::string("jabberix ") + JABBERIX_VERSION + "\n");
   jabberix::LinuxPlatform platform(line.seed);
-  return jabberix::runProgram(platform, line.options);
+  return jabberix::runProgram(platform, line.options, jabberix::NotionalHeap::kDefaultSize, line.plain);
 }

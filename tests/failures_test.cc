@@ -54,13 +54,18 @@ void redirect(int target, const std::string& path, int flags) {
   if (fd != target) close(fd);
 }
 
+struct Streams {
+  std::string out;
+  std::string err;
+};
+
 /// The same run in-process, in the working directory dir.
-std::string inProcess(const std::string& dir, const std::vector<std::string>& options,
-                      const std::string& standardInput) {
+Streams inProcess(const std::string& dir, const std::vector<std::string>& options,
+                  const std::string& standardInput) {
   InDirectory inside(dir);
   ScriptedPlatform platform(kSeed, standardInput);
   EXPECT_EQ(runProgram(platform, options), 0);
-  return platform.written();
+  return {platform.written(), platform.errors};
 }
 
 TEST(Failures, FailedStandardOutputIsReportedOnStandardErrorWithStatus2) {
@@ -119,9 +124,8 @@ TEST(Failures, AReaderThatGoesAwayEndsTheRunQuietly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // A budget too large to be written out while the test is still reading
-    // the first lines: the reader must go away before the end.
-    ChildProcess child(withSeed({"/MY2000000000"}), c.setUp);
+    // A budget the run cannot finish while the reader is still there.
+    ChildProcess child(withSeed({"/MY2147483647"}), c.setUp);
     ASSERT_TRUE(child.collectUntilSeen(child.stdoutFd(), "\n"));
     child.closeStdout();
     if (c.bySignal) {
@@ -186,8 +190,9 @@ TEST(Failures, AFailedReadIsReportedOnStandardOutputWithStatus2) {
     EXPECT_TRUE(child.exitedWith(2)) << child.describeStatus();
     const std::string& out = child.out();
     if (c.expected.empty()) {
-      // The run got as far as its first pause.
-      EXPECT_NE(out.find("[Pause- Space=Continue, Q=Quit]" + stdinIsDirectory), std::string::npos) << out;
+      // The run got as far as its first pause; the report starts a line of
+      // its own after the prompt.
+      EXPECT_NE(out.find("[Pause- Space=Continue, Q=Quit]\r\n" + stdinIsDirectory), std::string::npos) << out;
     } else {
       EXPECT_EQ(out, kBannerLine + c.expected);
     }
@@ -230,7 +235,7 @@ TEST(Failures, AMatchedSourceThatCannotBeOpenedEndsWithFileNotFoundAndStatus1) {
   for (char& ch : upper)
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
   EXPECT_EQ(child.out(), kBannerLine + "Parsing: " + upper + "\r\nFile not found: \"" + shown + "\"\r\n");
-  EXPECT_EQ(child.err(), "");
+  EXPECT_EQ(child.err(), "jabberix: cannot open \"" + shown + "\": Permission denied\n");
 }
 
 TEST(Failures, HostileInputAndExtremeSettingsEndNormally) {
@@ -251,6 +256,7 @@ TEST(Failures, HostileInputAndExtremeSettingsEndNormally) {
     std::vector<std::string> options;
     std::string standardInput;
     std::vector<std::string> contains;  // besides matching the in-process run
+    std::string complaint = "";         // all of standard error
   };
   const Case cases[] = {
       {{"/Fbinary.dat"}, "", {"Phrases:     "}},
@@ -258,14 +264,15 @@ TEST(Failures, HostileInputAndExtremeSettingsEndNormally) {
       {{"/Flong.txt", "/TEST"}, "", {"3: (0) " + std::string(80, 'x') + "\r\n4: (0) tail.\r\n"}},
       {{"/Fword.txt", "/TEST"}, "", {listed80w}},
       {{"/INPUT", "/TEST"}, oneWord + "\r\n.\r\n", {listed80w}},
-      {{"/Fsub"}, "", {"Parsing: SUB\r\n\r\nJabberix:    162 bytes used."}},
+      {{"/Fsub"}, "", {"Parsing: SUB\r\n\r\nJabberix:    162 bytes used."}, "jabberix: no file matches \"SUB\"\n"},
       {{"/SCself.scr"}, "", {"\r\nToo many nested scripts: \"SELF.SCR\"\r\n\r\n"}},
       {{"/SC" + std::string(252, 'a')}, "", {"File not found: \"" + std::string(252, 'A') + "\"\r\n"}},
       {{"/SC" + std::string(300, 'a')}, "", {"File not found: \"" + std::string(252, 'A') + "\"\r\n"}},
       {{"/MY-32768"}, "", {"Lines to go: -32768\r\n\r\n\r\n"}},
       {{"/MY65535"}, "", {"Lines to go: 65535\r\n"}},
       {{"/MY$FFFF"}, "", {"Lines to go: 65535\r\n"}},
-      {{"/MY2147483648"}, "", {"Lines to go: 0\r\n"}},
+      {{"/MY2147483648"}, "", {"Lines to go: 0\r\n"},
+       "jabberix: \"/MY2147483648\": \"2147483648\" is out of range; 0 is used\n"},
       {{"/MY2147483647", "/PR1"}, "q", {"Lines to go: 2147483647\r\n"}},
       {{"/MY2147483647", "/MX65535", "/P0", "/PR1"}, "\x1b", {"Lines to go: 2147483647\r\n"}},
       {{"/MX0", "/MY50"}, "", {}},
@@ -293,9 +300,11 @@ TEST(Failures, HostileInputAndExtremeSettingsEndNormally) {
       redirect(0, inputFile, O_RDONLY);
     });
     EXPECT_TRUE(child.exitedWith(0)) << child.describeStatus();
-    EXPECT_EQ(child.err(), "");
     const std::string& out = child.out();
-    EXPECT_TRUE(out == inProcess(dir.path(), c.options, c.standardInput)) << "the binary and the in-process run differ";
+    const Streams same = inProcess(dir.path(), c.options, c.standardInput);
+    EXPECT_TRUE(out == same.out) << "the binary and the in-process run differ";
+    EXPECT_EQ(child.err(), same.err);
+    EXPECT_EQ(child.err(), c.complaint);
     for (const std::string& part : c.contains) EXPECT_NE(out.find(part), std::string::npos) << part;
   }
 }

@@ -34,7 +34,7 @@ std::uint8_t tickLow(Platform& platform) { return static_cast<std::uint8_t>(plat
 void runBabble(PhraseStore& store, RandomSource& random, FlowWriter& flow, Console& console,
                std::uint32_t memoryBaseline) {
   const Settings& s = console.settings;
-  writeStatusBlock(store, console, memoryBaseline);
+  if (!console.plain) writeStatusBlock(store, console, memoryBaseline);
 
   flow.indentText.assign(s.indentWidth > 0 ? std::min<std::size_t>(80, static_cast<std::size_t>(s.indentWidth)) : 0,
                          ' ');

@@ -95,13 +95,14 @@ std::string referenceInner(PhraseStore& store, RandomSource& random) {
 TEST(WordEnds, PickersAgreeWithTheWordRules) {
   std::mt19937 rng(99);
   ScriptedPlatform platform;
+  Messages messages(platform);
   PhraseStore store;
   // Phrases of every length, each stored as the loaders store them
   // (trimmed), so some begin with a comma, colon or semicolon.
   while (!store.full()) {
     std::string p = randomPhrase(rng, kPhraseLength);
     if (p.size() < 2) p += "ab";
-    store.storePhrase(p, platform.output());
+    store.storePhrase(p, messages);
   }
   RandomSource random, reference;
   random.seed = reference.seed = 12345;

@@ -29,6 +29,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     std::string_view word = argv[i];
     if (word == "--help") {
       line.help = true;
+    } else if (word == "--plain") {
+      line.plain = true;
     } else if (word == "--version") {
       line.version = true;
     } else if (word == "--seed" || word.substr(0, 7) == "--seed=") {

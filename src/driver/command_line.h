@@ -1,5 +1,5 @@
 // The words taken from the command line before the run starts: --seed,
-// --help and --version. Everything else goes to the option processor.
+// --plain, --help and --version. Everything else goes to the option processor.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@ namespace jabberix {
 
 struct CommandLine {
   std::optional<std::uint32_t> seed;  ///< --seed=N or --seed N
+  bool plain = false;                 ///< --plain: the babble alone
   bool help = false;
   bool version = false;
   std::string error;                  ///< one line for a bad --seed; empty if fine

@@ -19,10 +19,8 @@ constexpr std::string_view kBuiltInPhrases[] = {
 };
 
 void runSequence(ProgramState& state, const std::vector<std::string>& arguments) {
-  Output& out = state.platform.output();
   state.memoryBaseline = state.store.heap().freeBytes();
-  out.write(kBanner);
-  out.lineEnd();
+  state.messages.note(kBanner);
   initialiseDefaults(state);
   for (const std::string& argument : arguments) processOption(state, argument);
   mixSeedAfterOptions(state.random, state.platform);
@@ -52,13 +50,19 @@ void listPhrases(ProgramState& state) {
     out.write(std::to_string(slot) + ": (" + std::to_string(state.store.wordCount(slot)) + ") ");
     out.write(state.store.text(slot));
     out.lineEnd();
-    if (slot % 20 == 0) pausePrompt(state.console);
+    if (slot % 20 == 0 && !state.console.plain) pausePrompt(state.console);
   }
 }
 
-int runProgram(Platform& platform, const std::vector<std::string>& arguments, std::uint32_t heapBytes) {
+int runProgram(Platform& platform, const std::vector<std::string>& arguments, std::uint32_t heapBytes,
+               bool plain) {
   auto state = std::make_unique<ProgramState>(platform, heapBytes);
   Output& out = platform.output();
+  if (plain) {
+    state->messages.setPlain(true);
+    state->console.plain = true;
+    out.setPlainLines();
+  }
   int status = 0;
   try {
     try {
@@ -66,6 +70,7 @@ int runProgram(Platform& platform, const std::vector<std::string>& arguments, st
     } catch (const ProgramExit& exit) {
       status = exit.status;
     }
+    resetRendition(state->console);
     out.flush();
   } catch (const IoFailure& failure) {
     status = 2;
@@ -73,11 +78,25 @@ int runProgram(Platform& platform, const std::vector<std::string>& arguments, st
       out.discard();
       // Standard output failed: the report goes to standard error.
       platform.writeError(ioFailureReport(failure) + "\n");
+    } else if (plain) {
+      // The report goes to standard error; what the run produced before it
+      // still goes out, if it can.
+      try {
+        out.flush();
+      } catch (const IoFailure&) {
+        out.discard();
+      } catch (const OutputClosed&) {
+        out.discard();
+      }
+      platform.writeError(ioFailureReport(failure) + "\n");
     } else {
       const std::string report = ioFailureReport(failure);
       try {
+        // On a line of its own, after a pause prompt say.
+        if (!out.atLineStart()) out.lineEnd();
         out.write(report);
         out.lineEnd();
+        resetRendition(state->console);
         out.flush();
       } catch (const IoFailure&) {
         // Standard output failed too while the report was on its way: the

@@ -28,7 +28,10 @@ void listPhrases(ProgramState& state);
 /// The run sequence: banner, defaults, every argument as an option, the
 /// seed mixed and stirred, then the listing or the babble. Returns the exit
 /// status; all output has been written (or has failed) by then.
+/// plain (--plain): standard output carries the babble or the listing alone,
+/// in lines ended by a line feed, without colours or pauses; the messages
+/// that tell of a problem go to standard error.
 int runProgram(Platform& platform, const std::vector<std::string>& arguments,
-               std::uint32_t heapBytes = NotionalHeap::kDefaultSize);
+               std::uint32_t heapBytes = NotionalHeap::kDefaultSize, bool plain = false);
 
 }  // namespace jabberix

@@ -12,6 +12,7 @@
 #include "store/source_files.h"
 #include "terminal/console.h"
 #include "terminal/flow_writer.h"
+#include "util/messages.h"
 
 namespace jabberix {
 
@@ -20,7 +21,8 @@ inline constexpr unsigned kMaxOpenScripts = 16;
 
 struct ProgramState {
   explicit ProgramState(Platform& p, std::uint32_t heapBytes = NotionalHeap::kDefaultSize)
-      : platform(p), store(heapBytes), console(p, settings), load{p, settings, store, sourceFileCount} {}
+      : platform(p), store(heapBytes), console(p, settings), messages(p),
+        load{p, settings, store, sourceFileCount, messages} {}
   ProgramState(const ProgramState&) = delete;
   ProgramState& operator=(const ProgramState&) = delete;
 
@@ -33,6 +35,7 @@ struct ProgramState {
   std::uint16_t sourceFileCount = 0;  ///< sources loaded so far
   std::uint32_t memoryBaseline = 0;   ///< free heap before the first phrase block
   unsigned openScripts = 0;           ///< option scripts being read just now
+  Messages messages;                  ///< notes, problems and complaints
   SourceLoad load;
 };
 

@@ -8,6 +8,7 @@
 
 #include "driver/run_binary_test.h"
 #include "platform/scripted_platform.h"
+#include "support/temp_dir.h"
 #include "terminal/colour.h"
 
 namespace jabberix {
@@ -135,6 +136,7 @@ TEST(Program, ListingPausesAfterEveryTwentiethLineWhateverTheKey) {
     expected += std::to_string(n) + ": (0) Phrase number " + std::to_string(n) + "\r\n";
     if (n % 20 == 0) expected += pause;
   }
+  expected += kEsc + "[0m";  // the prompt's codes are followed by the default rendition
   EXPECT_EQ(p.written(), expected);
   EXPECT_EQ(p.keysRead, 2u);
 }
@@ -150,7 +152,7 @@ TEST(Program, StatusBlockAndEmptyBudgets) {
       {{"/MY-5"}, plain + "Lines to go: -5\r\n\r\n\r\n"},
       {{"/A", "/MY0"},
        "\r\n" + kEsc + "[00;01;4mJabberix:    " + kEsc + "[00;37m162 bytes used.\r\nPhrases:     2\r\n" +
-           "Lines to go: 0\r\n\r\n\r\n" + kEsc + "[00;37m"},
+           "Lines to go: 0\r\n\r\n\r\n" + kEsc + "[00;37m" + kEsc + "[0m"},
       {{"/A2", "/MY-1"},
        "\r\n\x03" "7Jabberix:    \x03" "0162 bytes used.\r\nPhrases:     2\r\nLines to go: -1\r\n\r\n\r\n\x03" "0"},
   };
@@ -219,6 +221,30 @@ TEST(Program, ToATerminalEachLineIsWrittenWhole) {
   const std::set<std::size_t> ends(terminal.sinkWriteEnds.begin(), terminal.sinkWriteEnds.end());
   for (std::size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", at + 2))
     ASSERT_TRUE(ends.contains(at + 2)) << "the line end at " << at << " was held back";
+}
+
+TEST(Program, PlainOutputIsTheSameToATerminalAndItsProblemsGoToStandardError) {
+  jabberix::testing::TempDir dir;
+  jabberix::testing::InDirectory inside(dir.path());
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "A line of words that runs on and on into the next one, ";
+  dir.file("long.txt", text + "\n");
+  // Room for two phrases besides the built-in ones: the third is refused.
+  const std::uint32_t heap = 5 * kBlockBytes;
+  const std::vector<std::string> args = {"/Flong.txt", "/MY6", "/SP2", "/A", "/PR2"};
+  ScriptedPlatform terminal(77, "");
+  terminal.setTerminalOutput(true);
+  ScriptedPlatform blocked(77, "");
+  EXPECT_EQ(runProgram(terminal, args, heap, true), 0);
+  EXPECT_EQ(runProgram(blocked, args, heap, true), 0);
+  const std::string out = blocked.written();
+  EXPECT_EQ(terminal.written(), out);
+  EXPECT_EQ(out.find_first_of("\r\x1b"), std::string::npos);
+  EXPECT_EQ(out.find(" \n"), std::string::npos);
+  EXPECT_EQ(blocked.keysRead, 0u);
+  EXPECT_EQ(blocked.errors,
+            "Out of memory. \n"
+            "jabberix: long.txt:1: no memory is left for phrases; the text from here on is passed over\n");
 }
 
 }  // namespace

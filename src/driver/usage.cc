@@ -5,14 +5,17 @@ namespace jabberix {
 // Kept to 79 columns. The option lines name each default as "(default N)"
 // so that a test can hold them to the Settings.
 std::string usageText() {
-  return R"(Usage: jabberix [--seed N] [OPTION]...
+  return R"(Usage: jabberix [--seed N] [--plain] [OPTION]...
        jabberix --help | --version
 
 Writes random prose that reads almost like its source: each sentence opens
 with the first words of one stored phrase and runs on with words from the
 middle of others. Sources are text files (/F), standard input (/INPUT) and
 option scripts (/SC); with none, it babbles from two built-in phrases.
-Everything it writes goes to standard output, lines ending in CR LF.
+It writes to standard output, lines ending in CR LF: a banner, the messages
+of loading, a status block and the babble. What went wrong (a word that is
+no option, a pattern that matches nothing, ...) is also said on standard
+error, one line each.
 
 An option is a slash and letters, in any letter case, with its value right
 after it (/MX60). Values are upper-cased. <n> is a whole number, decimal or
@@ -47,6 +50,10 @@ A script may run other scripts, up to 16 open at once.
 
   --seed N     a reproducible run: the same N, options, files and input give
                the same bytes; N from 0 to 4294967295 (also --seed=N)
+  --plain      the babble (or the listing) alone, for a pipeline: no banner,
+               loading messages or status block, no colours, no pauses, lines
+               ending in LF without trailing spaces; the messages of a
+               problem go to standard error
   --help       print this summary and exit
   --version    print the version and exit
 
@@ -55,7 +62,7 @@ a bad --seed.
 
 Examples:
   jabberix '/F/usr/share/common-licenses/*' /MY40 /SP4
-  ls --help | jabberix /INPUT /MX60 /A
+  ls --help | jabberix --plain /INPUT /MY12 | fmt -w 60
   jabberix --seed 42 /MY10 /P2 /C2 /A
 )";
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/failure.h"
 #include "platform/fd_source.h"
@@ -33,20 +34,30 @@ bool exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-bool isRegularFile(const std::string& path) {
+/// True when the path is a regular file. A failure other than a missing
+/// entry is kept in *error, when asked for: the directory cannot be searched.
+bool isRegularFile(const std::string& path, int* error) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+  if (error != nullptr && *error == 0 && errno != ENOENT && errno != ENOTDIR) *error = errno;
+  return false;
 }
 
-/// Entry names of a directory, sorted bytewise; empty when it cannot be read.
-std::vector<std::string> listDirectory(const std::string& dir) {
+/// Entry names of a directory, sorted bytewise; empty when it cannot be
+/// read, and then the reason in *error, when asked for.
+std::vector<std::string> listDirectory(const std::string& dir, int* error = nullptr) {
   std::vector<std::string> names;
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return names;
+  if (d == nullptr) {
+    if (error != nullptr && *error == 0) *error = errno;
+    return names;
+  }
+  errno = 0;
   while (dirent* e = readdir(d)) {
     std::string_view n = e->d_name;
     if (n != "." && n != "..") names.emplace_back(n);
   }
+  if (errno != 0 && error != nullptr && *error == 0) *error = errno;
   closedir(d);
   std::sort(names.begin(), names.end());
   return names;
@@ -129,14 +140,24 @@ std::string resolveName(std::string_view name) {
   return path;
 }
 
-bool regularFileReadable(std::string_view name) {
-  if (name.find('\0') != std::string_view::npos) return false;
+int fileOpenError(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) return ENOENT;
   std::string path = resolveName(name);
-  if (path.empty() || !isRegularFile(path)) return false;
+  if (path.empty()) return ENOENT;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return kNotRegularFile;
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return errno;
   if (close(fd) != 0) throw IoFailure{"close " + std::string(name), errno};
-  return true;
+  return 0;
+}
+
+bool isMissing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+std::string fileProblemText(int error) {
+  return error == kNotRegularFile ? std::string("not a regular file") : std::string(std::strerror(error));
 }
 
 std::unique_ptr<TextReader> openFileReader(std::string_view name) {
@@ -146,7 +167,10 @@ std::unique_ptr<TextReader> openFileReader(std::string_view name) {
   return std::make_unique<TextReader>(std::make_unique<FdSource>(fd, std::string(name), true));
 }
 
-std::vector<std::string> findMatchingFiles(std::string_view pattern) {
+std::vector<std::string> findMatchingFiles(std::string_view pattern, int* searchError) {
+  int ignored = 0;
+  int& error = searchError != nullptr ? *searchError : ignored;
+  error = 0;
   std::vector<std::string> found;
   if (pattern.find('\0') != std::string_view::npos) return found;
   std::string_view dirPart = directoryPart(pattern);
@@ -158,7 +182,7 @@ std::vector<std::string> findMatchingFiles(std::string_view pattern) {
     std::string path = join(dir, last);
     if (!exists(path)) {
       path.clear();
-      for (const std::string& entry : listDirectory(dir)) {
+      for (const std::string& entry : listDirectory(dir, &error)) {
         if (equalsIgnoringCase(entry, last)) {
           path = join(dir, entry);
           last = std::string_view(path).substr(path.size() - entry.size());
@@ -166,13 +190,13 @@ std::vector<std::string> findMatchingFiles(std::string_view pattern) {
         }
       }
     }
-    if (!path.empty() && isRegularFile(path)) found.emplace_back(last);
+    if (!path.empty() && isRegularFile(path, &error)) found.emplace_back(last);
     return found;
   }
-  for (std::string& entry : listDirectory(dir)) {
+  for (std::string& entry : listDirectory(dir, &error)) {
     if (entry.find('\\') != std::string::npos) continue;
     if (!matchesWildcard(last, entry)) continue;
-    if (!isRegularFile(join(dir, entry))) continue;
+    if (!isRegularFile(join(dir, entry), &error)) continue;
     found.push_back(std::move(entry));
   }
   return found;

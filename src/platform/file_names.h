@@ -29,16 +29,33 @@ bool matchesWildcard(std::string_view pattern, std::string_view name);
 /// A component that matches nothing is kept as written.
 std::string resolveName(std::string_view name);
 
-/// A resolved name that is a regular file (a link to one counts) and can be
-/// opened for reading. A name holding a NUL byte names no file.
-bool regularFileReadable(std::string_view name);
+/// fileOpenError() for a file that is not a regular one (nor a directory).
+inline constexpr int kNotRegularFile = -1;
+
+/// 0 when the resolved name is a regular file (a link to one counts) that
+/// can be opened for reading. Otherwise why not: ENOENT or ENOTDIR when
+/// nothing of that name exists (a name holding a NUL byte names nothing),
+/// EISDIR for a directory, kNotRegularFile for another kind of file, or the
+/// errno of the failed look-up or opening (EACCES, EMFILE, ...).
+int fileOpenError(std::string_view name);
+
+/// True for the fileOpenError() of a name that names nothing.
+bool isMissing(int error);
+
+/// The reason of a fileOpenError() in words.
+std::string fileProblemText(int error);
+
+/// A resolved name that is a regular file that can be opened for reading.
+inline bool regularFileReadable(std::string_view name) { return fileOpenError(name) == 0; }
 
 /// Opens a name for reading; throws IoFailure naming it when that fails.
 std::unique_ptr<TextReader> openFileReader(std::string_view name);
 
 /// Regular files of the pattern's directory that its last component matches,
 /// in bytewise order of their names. A last component without wildcards
-/// matches at most the one file of that name.
-std::vector<std::string> findMatchingFiles(std::string_view pattern);
+/// matches at most the one file of that name. When the directory cannot be
+/// searched (it cannot be read, an entry of it cannot be looked at), the
+/// errno goes to *searchError, else 0.
+std::vector<std::string> findMatchingFiles(std::string_view pattern, int* searchError = nullptr);
 
 }  // namespace jabberix

@@ -113,6 +113,10 @@ void LinuxPlatform::writeError(std::string_view line) {
   }
 }
 
+void LinuxPlatform::setSignalFarewell(std::string_view bytes) {
+  if (isatty(STDOUT_FILENO) == 1) jabberix::setSignalFarewell(STDOUT_FILENO, bytes);
+}
+
 std::uint8_t LinuxPlatform::readKey() {
   output_.flush();
   if (inputIsTerminal_ && !input_.hasBuffered() && !input_.endReached()) {
@@ -131,16 +135,16 @@ std::uint8_t LinuxPlatform::readKey() {
   return key < 0 ? ' ' : static_cast<std::uint8_t>(key);
 }
 
-bool LinuxPlatform::fileExists(std::string_view name) {
-  return name.empty() || regularFileReadable(name);
+int LinuxPlatform::fileOpenError(std::string_view name) {
+  return name.empty() ? 0 : jabberix::fileOpenError(name);
 }
 
 std::unique_ptr<TextReader> LinuxPlatform::openTextFile(std::string_view name) {
   return openFileReader(name);
 }
 
-std::vector<std::string> LinuxPlatform::findFiles(std::string_view pattern) {
-  return findMatchingFiles(pattern);
+std::vector<std::string> LinuxPlatform::findFiles(std::string_view pattern, int& searchError) {
+  return findMatchingFiles(pattern, &searchError);
 }
 
 }  // namespace jabberix

@@ -36,10 +36,11 @@ class LinuxPlatform : public Platform {
   Output& output() override { return output_; }
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override;
+  void setSignalFarewell(std::string_view bytes) override;
   std::uint8_t readKey() override;
-  bool fileExists(std::string_view name) override;
+  int fileOpenError(std::string_view name) override;
   std::unique_ptr<TextReader> openTextFile(std::string_view name) override;
-  std::vector<std::string> findFiles(std::string_view pattern) override;
+  std::vector<std::string> findFiles(std::string_view pattern, int& searchError) override;
 
  private:
   /// Hundredths of a second since local midnight, from the system clock.

@@ -1,13 +1,23 @@
 #include "platform/output.h"
 
+#include "platform/plain_lines.h"
+
 namespace jabberix {
+
+void Output::setPlainLines() {
+  if (plain_) return;
+  flush();
+  plain_ = std::make_unique<PlainLines>(*sink_);
+  sink_ = plain_.get();
+}
 
 void Output::flush() {
   if (used_ == 0) return;
   // Clear first: if the sink throws, the bytes are not offered again.
   std::size_t size = used_;
   used_ = 0;
-  sink_.write(buffer_.get(), size);
+  lastHandedOn_ = buffer_[size - 1];
+  sink_->write(buffer_.get(), size);
 }
 
 void Output::writeSlowly(std::string_view text) {
@@ -15,7 +25,8 @@ void Output::writeSlowly(std::string_view text) {
   std::string pending(buffer_.get(), used_);
   pending.append(text);
   used_ = 0;
-  sink_.write(pending.data(), pending.size());
+  if (!pending.empty()) lastHandedOn_ = pending.back();
+  sink_->write(pending.data(), pending.size());
 }
 
 }  // namespace jabberix

@@ -26,7 +26,7 @@ class Output {
  public:
   /// terminal: what is collected is also handed on at every line end.
   Output(OutputSink& sink, bool terminal)
-      : sink_(sink), terminal_(terminal), buffer_(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
+      : sink_(&sink), terminal_(terminal), buffer_(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
 
   void put(char c) {
     buffer_[used_] = c;
@@ -80,6 +80,14 @@ class Output {
   /// is dropped so that the exit path does not fail a second time.
   void discard() { used_ = 0; }
 
+  /// True when nothing has been written yet or the last byte written was a
+  /// line feed: a report that must stand on a line of its own can follow.
+  bool atLineStart() const { return (used_ > 0 ? buffer_[used_ - 1] : lastHandedOn_) == '\n'; }
+
+  /// --plain from now on: a line end goes out as a line feed alone, without
+  /// the spaces before it (PlainLines).
+  void setPlainLines();
+
   bool terminal() const { return terminal_; }
   void setTerminal(bool on) { terminal_ = on; }
 
@@ -98,10 +106,12 @@ class Output {
   /// A write too long for the room left in the buffer.
   void writeSlowly(std::string_view text);
 
-  OutputSink& sink_;
+  OutputSink* sink_;
+  std::unique_ptr<OutputSink> plain_;  ///< the --plain filter, once it is on
   bool terminal_;
   std::unique_ptr<char[]> buffer_;  ///< kCapacity bytes
   std::size_t used_ = 0;            ///< below kBlockSize between calls
+  char lastHandedOn_ = '\n';        ///< the last byte given to the sink
 };
 
 }  // namespace jabberix

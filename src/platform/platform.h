@@ -34,20 +34,25 @@ class Platform {
   /// Standard input, shared by the loaders, scripts read from standard input
   /// and the key reader, so that no byte is lost or read twice.
   virtual TextReader& standardInput() = 0;
-  /// Writes one line (its end included) to standard error: only for the
-  /// report of a failed standard output.
+  /// Writes one line (its end included) to standard error.
   virtual void writeError(std::string_view line) = 0;
+  /// Bytes for standard output, should a signal end the program from now
+  /// on while standard output is a terminal (its default rendition, once
+  /// colour codes have reached it).
+  virtual void setSignalFarewell(std::string_view bytes) = 0;
   /// One key without echo. Collected output is written before the wait.
   virtual std::uint8_t readKey() = 0;
 
-  /// True when the name is the empty name (standard input) or resolves to a
-  /// regular file that can be opened for reading.
-  virtual bool fileExists(std::string_view name) = 0;
+  /// 0 when the name is the empty name (standard input) or resolves to a
+  /// regular file that can be opened for reading; otherwise the reason, as
+  /// fileOpenError() gives it (file_names.h).
+  virtual int fileOpenError(std::string_view name) = 0;
   /// Opens a named file for reading as text; a failure throws IoFailure.
   virtual std::unique_ptr<TextReader> openTextFile(std::string_view name) = 0;
   /// The names of the regular files that the last component of the pattern
   /// matches in the directory its other components name, in bytewise order.
-  virtual std::vector<std::string> findFiles(std::string_view pattern) = 0;
+  /// searchError: 0, or the errno when that directory cannot be searched.
+  virtual std::vector<std::string> findFiles(std::string_view pattern, int& searchError) = 0;
 };
 
 }  // namespace jabberix

@@ -77,16 +77,16 @@ std::uint8_t ScriptedPlatform::readKey() {
   return ' ';
 }
 
-bool ScriptedPlatform::fileExists(std::string_view name) {
-  return name.empty() || regularFileReadable(name);
+int ScriptedPlatform::fileOpenError(std::string_view name) {
+  return name.empty() ? 0 : jabberix::fileOpenError(name);
 }
 
 std::unique_ptr<TextReader> ScriptedPlatform::openTextFile(std::string_view name) {
   return openFileReader(name);
 }
 
-std::vector<std::string> ScriptedPlatform::findFiles(std::string_view pattern) {
-  return findMatchingFiles(pattern);
+std::vector<std::string> ScriptedPlatform::findFiles(std::string_view pattern, int& searchError) {
+  return findMatchingFiles(pattern, &searchError);
 }
 
 }  // namespace jabberix

@@ -36,6 +36,7 @@ class ScriptedPlatform : public Platform {
   std::string written();
   std::size_t keysRead = 0;
   std::string errors;  ///< what went to standard error
+  std::string signalFarewell;  ///< the last setSignalFarewell()
   std::size_t sinkWrites = 0;  ///< writes that reached the sink
   std::vector<std::size_t> sinkWriteEnds;  ///< bytes collected after each of them
 
@@ -45,10 +46,11 @@ class ScriptedPlatform : public Platform {
   Output& output() override { return output_; }
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override { errors.append(line); }
+  void setSignalFarewell(std::string_view farewell) override { signalFarewell = farewell; }
   std::uint8_t readKey() override;
-  bool fileExists(std::string_view name) override;
+  int fileOpenError(std::string_view name) override;
   std::unique_ptr<TextReader> openTextFile(std::string_view name) override;
-  std::vector<std::string> findFiles(std::string_view pattern) override;
+  std::vector<std::string> findFiles(std::string_view pattern, int& searchError) override;
 
  private:
   class Sink : public OutputSink {

@@ -26,17 +26,15 @@ void PhraseStore::put(std::string_view text) {
 
 void PhraseStore::putBuiltIn(std::string_view text) { put(text); }
 
-void PhraseStore::storePhrase(std::string& text, Output& out) {
+void PhraseStore::storePhrase(std::string& text, Messages& messages) {
   if (text.empty() || text == " ") return;
   if (full()) {
-    out.write("Limit reached: 6000");
-    out.lineEnd();
+    messages.problem("Limit reached: 6000");
     return;
   }
   if (heapShort()) {
     outOfMemory_ = true;
-    out.write("Out of memory. ");
-    out.lineEnd();
+    messages.problem("Out of memory. ");
     return;
   }
   put(trim(text));

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/notional_heap.h"
-#include "platform/output.h"
+#include "util/messages.h"
 
 namespace jabberix {
 
@@ -48,7 +48,7 @@ class PhraseStore {
   /// "Limit reached: 6000"; 81 free heap bytes or fewer set outOfMemory()
   /// and write "Out of memory. ". On success the text is emptied; otherwise
   /// it is left as it was.
-  void storePhrase(std::string& text, Output& out);
+  void storePhrase(std::string& text, Messages& messages);
 
   /// Adds text like storePhrase() but without the emptiness test and without
   /// a word; false (text untouched) when the store is full or the heap short.

@@ -4,39 +4,31 @@
 
 #include <string>
 
+#include "platform/scripted_platform.h"
+
 namespace jabberix {
 namespace {
 
-/// An Output that keeps what it is given.
-class Collected : public OutputSink {
- public:
-  void write(const char* data, std::size_t size) override { bytes.append(data, size); }
-  std::string bytes;
-};
-
 struct StoreFixture {
   explicit StoreFixture(std::uint32_t heap = NotionalHeap::kDefaultSize) : store(heap) {}
-  std::string written() {
-    out.flush();
-    return sink.bytes;
-  }
+  std::string written() { return platform.written(); }
   /// Stores phrases "p3", "p4", ... until the store holds count phrases.
   void fillTo(std::uint16_t count) {
     while (store.count() < count) {
       std::string text = "p" + std::to_string(store.count() + 1);
-      store.storePhrase(text, out);
+      store.storePhrase(text, messages);
       ASSERT_TRUE(text.empty()) << "refused at " << store.count();
     }
   }
-  Collected sink;
-  Output out{sink, false};
+  ScriptedPlatform platform;
+  Messages messages{platform};
   PhraseStore store;
 };
 
 TEST(PhraseStore, StoresTrimmedTextAndEmptiesIt) {
   StoreFixture f;
   std::string text = " \b Hello  world \b ";
-  f.store.storePhrase(text, f.out);
+  f.store.storePhrase(text, f.messages);
   EXPECT_EQ(text, "");
   ASSERT_EQ(f.store.count(), 1);
   EXPECT_EQ(f.store.text(1), "Hello  world");
@@ -49,7 +41,7 @@ TEST(PhraseStore, EmptyAndOneSpaceAreNotStoredButTwoSpacesAre) {
   StoreFixture f;
   for (std::string text : {std::string(), std::string(" ")}) {
     std::string kept = text;
-    f.store.storePhrase(kept, f.out);
+    f.store.storePhrase(kept, f.messages);
     EXPECT_EQ(kept, text);
   }
   EXPECT_EQ(f.store.count(), 0);
@@ -57,7 +49,7 @@ TEST(PhraseStore, EmptyAndOneSpaceAreNotStoredButTwoSpacesAre) {
 
   // The test is made before trimming: two spaces give an empty phrase, and
   // so does a space and a backspace.
-  for (std::string text : {std::string("  "), std::string(" \b")}) f.store.storePhrase(text, f.out);
+  for (std::string text : {std::string("  "), std::string(" \b")}) f.store.storePhrase(text, f.messages);
   ASSERT_EQ(f.store.count(), 2);
   EXPECT_EQ(f.store.text(1), "");
   EXPECT_EQ(f.store.text(2), "");
@@ -69,7 +61,7 @@ TEST(PhraseStore, LongTextKeepsItsFirstEightyCharacters) {
   std::string body;
   for (int i = 0; i < 100; ++i) body += static_cast<char>('a' + i % 26);
   std::string text = "   " + body + "   ";
-  f.store.storePhrase(text, f.out);
+  f.store.storePhrase(text, f.messages);
   ASSERT_EQ(f.store.count(), 1);
   EXPECT_EQ(f.store.text(1), body.substr(0, 80));
 }
@@ -78,13 +70,13 @@ TEST(PhraseStore, SixThousandThenLimitReached) {
   StoreFixture f;
   f.fillTo(5999);
   std::string text = "the last one";
-  f.store.storePhrase(text, f.out);
+  f.store.storePhrase(text, f.messages);
   EXPECT_EQ(f.store.count(), 6000);
   EXPECT_EQ(f.store.text(6000), "the last one");
   EXPECT_EQ(f.written(), "");
 
   text = "one too many";
-  f.store.storePhrase(text, f.out);
+  f.store.storePhrase(text, f.messages);
   EXPECT_EQ(f.store.count(), 6000);
   EXPECT_EQ(text, "one too many");
   EXPECT_FALSE(f.store.outOfMemory());
@@ -95,19 +87,19 @@ TEST(PhraseStore, EightyOneFreeBytesAreTooFewEightyTwoAreEnough) {
   {
     StoreFixture f(81);
     std::string text = "hello";
-    f.store.storePhrase(text, f.out);
+    f.store.storePhrase(text, f.messages);
     EXPECT_EQ(f.store.count(), 0);
     EXPECT_EQ(text, "hello");
     EXPECT_TRUE(f.store.outOfMemory());
     EXPECT_EQ(f.written(), "Out of memory. \r\n");
     // The flag stays set; each refusal reports again.
-    f.store.storePhrase(text, f.out);
+    f.store.storePhrase(text, f.messages);
     EXPECT_EQ(f.written(), "Out of memory. \r\nOut of memory. \r\n");
   }
   {
     StoreFixture f(82);
     std::string text = "hello";
-    f.store.storePhrase(text, f.out);
+    f.store.storePhrase(text, f.messages);
     EXPECT_EQ(f.store.count(), 1);
     EXPECT_FALSE(f.store.outOfMemory());
     EXPECT_EQ(f.store.heap().freeBytes(), 1u);
@@ -121,7 +113,7 @@ TEST(PhraseStore, FullStoreWithShortHeapGivesOnlyTheLimitMessage) {
   f.fillTo(6000);
   EXPECT_EQ(f.store.heap().freeBytes(), 1u);
   std::string text = "more";
-  f.store.storePhrase(text, f.out);
+  f.store.storePhrase(text, f.messages);
   EXPECT_EQ(f.written(), "Limit reached: 6000\r\n");
   EXPECT_FALSE(f.store.outOfMemory());
 }
@@ -136,7 +128,7 @@ TEST(PhraseStore, DroppedSlotIsReusedWithItsBlock) {
   EXPECT_EQ(f.store.heap().freeBytes(), freeBefore + 81);
 
   std::string text = "newcomer";
-  f.store.storePhrase(text, f.out);
+  f.store.storePhrase(text, f.messages);
   ASSERT_EQ(f.store.count(), 3);
   EXPECT_EQ(f.store.text(3), "newcomer");
   EXPECT_EQ(f.store.wordCount(3), 0);

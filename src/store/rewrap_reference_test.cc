@@ -40,7 +40,7 @@ std::vector<std::string> referenceLines(const std::string& bytes, std::size_t bo
 }
 
 /// The re-wrapping of one file, one byte at a time.
-void referenceLoad(PhraseStore& store, Output& out, const std::string& bytes, bool strip, bool& wrapped) {
+void referenceLoad(PhraseStore& store, Messages& out, const std::string& bytes, bool strip, bool& wrapped) {
   if (store.outOfMemory() || store.full()) return;
   std::string buffer;
   int wrapColumn = 1;
@@ -144,29 +144,31 @@ TEST_F(RewrapReference, PhrasesAsTheRulesMakeThem) {
     settings.stripPunctuation = strip;
     PhraseStore store(heap);
     std::uint16_t sources = 0;
-    SourceLoad load{platform, settings, store, sources};
+    Messages messages(platform);
+    SourceLoad load{platform, settings, store, sources, messages};
 
     ScriptedPlatform referencePlatform;
+    Messages referenceMessages(referencePlatform);
     PhraseStore expected(heap);
     if (round % 7 == 0 && heap == NotionalHeap::kDefaultSize) {
       for (int i = 0; i < 5990; ++i) {
         std::string p = "filler", q = "filler";
-        store.storePhrase(p, platform.output());
-        expected.storePhrase(q, referencePlatform.output());
+        store.storePhrase(p, messages);
+        expected.storePhrase(q, referenceMessages);
       }
     }
     loadSourceFile(load, name);
     bool wrapped = false;
-    referenceLoad(expected, referencePlatform.output(), text, strip, wrapped);
+    referenceLoad(expected, referenceMessages, text, strip, wrapped);
 
     ASSERT_EQ(store.count(), expected.count()) << "round " << round;
     for (std::uint16_t slot = 1; slot <= store.count(); ++slot)
       ASSERT_EQ(store.text(slot), expected.text(slot)) << "round " << round << " slot " << slot;
     EXPECT_EQ(store.outOfMemory(), expected.outOfMemory()) << "round " << round;
     EXPECT_EQ(sources, wrapped ? 1 : 0) << "round " << round;
-    std::string messages = referencePlatform.written();
-    if (wrapped) messages += "Source File #1: " + name + "\r\n";
-    EXPECT_EQ(platform.written(), messages) << "round " << round;
+    std::string expectedOut = referencePlatform.written();
+    if (wrapped) expectedOut += "Source File #1: " + name + "\r\n";
+    EXPECT_EQ(platform.written(), expectedOut) << "round " << round;
   }
 }
 

@@ -11,7 +11,6 @@
 
 #include "platform/failure.h"
 #include "platform/file_names.h"
-#include "util/file_exists.h"
 #include "util/strings.h"
 
 namespace jabberix {
@@ -116,7 +115,7 @@ class Rewrapper {
   /// The buffer to the store, which empties it when it stores it.
   void handOver() {
     handOver_.assign(buffer_.data(), size_);
-    load_.store.storePhrase(handOver_, load_.platform.output());
+    load_.store.storePhrase(handOver_, load_.messages);
     if (handOver_.empty()) size_ = 0;
   }
 
@@ -140,23 +139,42 @@ std::string stripToWords(std::string_view line) {
   return std::string(trim(kept));
 }
 
+void tellPassedOver(SourceLoad& load, std::string_view source, std::uint32_t line) {
+  if (load.passedOverTold) return;
+  load.passedOverTold = true;
+  std::string where = source.empty() ? std::string(kStandardInputName) : escapedName(source);
+  if (line != 0) {
+    where += ':';
+    where += std::to_string(line);
+  }
+  load.messages.complain(where +
+                         (load.store.full() ? ": the phrase store is full (6000 phrases)"
+                                            : ": no memory is left for phrases") +
+                         "; the text from here on is passed over");
+}
+
 void loadFileSet(SourceLoad& load, std::string_view pattern) {
-  Output& out = load.platform.output();
-  out.write("Parsing: ");
-  out.write(pattern);
-  out.lineEnd();
+  load.messages.note("Parsing: " + std::string(pattern));
   std::string directory(directoryPart(pattern));
-  for (const std::string& name : load.platform.findFiles(pattern)) loadSourceFile(load, directory + name);
+  int searchError = 0;
+  const std::vector<std::string> names = load.platform.findFiles(pattern, searchError);
+  if (searchError != 0) {
+    load.messages.complain("cannot search the directory of " + quotedName(pattern) + ": " +
+                           fileProblemText(searchError));
+  } else if (names.empty()) {
+    load.messages.complain("no file matches " + quotedName(pattern));
+  }
+  for (const std::string& name : names) loadSourceFile(load, directory + name);
 }
 
 void loadSourceFile(SourceLoad& load, std::string_view name) {
-  if (load.store.outOfMemory() || load.store.full()) return;
-  Output& out = load.platform.output();
-  if (!fileExists(load.platform, name)) {
-    out.write("File not found: \"");
-    out.write(name);
-    out.write("\"");
-    out.lineEnd();
+  if (load.store.outOfMemory() || load.store.full()) {
+    tellPassedOver(load, name, 0);
+    return;
+  }
+  if (int error = load.platform.fileOpenError(name); error != 0) {
+    load.messages.problem("File not found: \"" + std::string(name) + "\"");
+    if (!isMissing(error)) load.messages.complain("cannot open " + quotedName(name) + ": " + fileProblemText(error));
     throw ProgramExit{1};
   }
   std::unique_ptr<TextReader> file = load.platform.openTextFile(name);
@@ -164,8 +182,10 @@ void loadSourceFile(SourceLoad& load, std::string_view name) {
   bool stopped = false;
   std::string line;  // one buffer for every line of the file
   line.reserve(kTextBound + 1);
+  std::uint32_t lineNumber = 0;
   while (!file->atEnd()) {
     file->readLine(line, kTextBound);
+    ++lineNumber;
     if (load.settings.stripPunctuation) line = stripToWords(line);
     std::string_view trimmed = trim(line);
     line.erase(static_cast<std::size_t>(trimmed.data() - line.data()) + trimmed.size());
@@ -173,6 +193,7 @@ void loadSourceFile(SourceLoad& load, std::string_view name) {
     if (line.size() < kTextBound) line.push_back(' ');
     if (!rewrap.addLine(line)) {
       stopped = true;
+      tellPassedOver(load, name, lineNumber);
       break;
     }
   }
@@ -180,9 +201,7 @@ void loadSourceFile(SourceLoad& load, std::string_view name) {
   file->close();
   if (rewrap.wrapped()) {
     ++load.sourceFileCount;
-    out.write("Source File #" + std::to_string(load.sourceFileCount) + ": ");
-    out.write(name);
-    out.lineEnd();
+    load.messages.note("Source File #" + std::to_string(load.sourceFileCount) + ": " + std::string(name));
   }
 }
 

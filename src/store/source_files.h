@@ -11,6 +11,7 @@
 #include "driver/settings.h"
 #include "platform/platform.h"
 #include "store/phrase_store.h"
+#include "util/messages.h"
 
 namespace jabberix {
 
@@ -20,15 +21,26 @@ struct SourceLoad {
   const Settings& settings;
   PhraseStore& store;
   std::uint16_t& sourceFileCount;
+  Messages& messages;
+  /// The user has been told that text was passed over for want of room:
+  /// that is said once, where it first happens.
+  bool passedOverTold = false;
 };
 
+/// Tells the user, once a run, that the store can take no more and that
+/// the text of this source (from this line on, when line is not 0) and of
+/// every later one is passed over. source "" is standard input.
+void tellPassedOver(SourceLoad& load, std::string_view source, std::uint32_t line);
+
 /// Writes "Parsing: " and the pattern, then loads every matching file in
-/// bytewise order of names.
+/// bytewise order of names. A pattern that matches nothing, or whose
+/// directory cannot be searched, is a complaint.
 void loadFileSet(SourceLoad& load, std::string_view pattern);
 
 /// Loads one file. A name that names no readable file writes
-/// "File not found: " and ends the program with status 1. A file whose text
-/// reached a wrap point is announced as "Source File #N: name".
+/// "File not found: " (and, when something of that name exists, a complaint
+/// saying why it cannot be read) and ends the program with status 1. A file
+/// whose text reached a wrap point is announced as "Source File #N: name".
 void loadSourceFile(SourceLoad& load, std::string_view name);
 
 /// True for every byte but the ASCII letters and the space.

@@ -203,7 +203,10 @@ TEST_F(SourceFiles, ShortHeapStopsTheLoadWithOneReport) {
 /// time it is opened.
 class VanishingFile : public ScriptedPlatform {
  public:
-  std::vector<std::string> findFiles(std::string_view) override { return {"gone.txt"}; }
+  std::vector<std::string> findFiles(std::string_view, int& searchError) override {
+    searchError = 0;
+    return {"gone.txt"};
+  }
 };
 
 TEST(SourceFile, MatchThatCannotBeOpenedEndsTheRunWithStatusOne) {
@@ -211,7 +214,8 @@ TEST(SourceFile, MatchThatCannotBeOpenedEndsTheRunWithStatusOne) {
   Settings settings;
   PhraseStore store;
   std::uint16_t count = 0;
-  SourceLoad load{platform, settings, store, count};
+  Messages messages(platform);
+  SourceLoad load{platform, settings, store, count, messages};
   try {
     loadFileSet(load, "DIR/*.TXT");
     FAIL() << "the run went on";

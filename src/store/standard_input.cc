@@ -8,8 +8,10 @@ void loadStandardInput(SourceLoad& load) {
   TextReader& in = load.platform.standardInput();
   PhraseStore& store = load.store;
   std::string sentence;
+  std::uint32_t lineNumber = 0;
   while (!in.atEnd()) {
     std::string line(trim(in.readLine(kTextBound)));
+    ++lineNumber;
     if (line.size() < kTextBound) line.push_back(' ');
     bool storing = true;
     for (char c : line) {
@@ -22,6 +24,7 @@ void loadStandardInput(SourceLoad& load) {
     }
     if (!storing) {
       // Nothing more can be stored in this call: pass over the rest.
+      tellPassedOver(load, "", lineNumber);
       in.skipToEnd();
       break;
     }

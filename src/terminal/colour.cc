@@ -32,13 +32,21 @@ void writeRaw(Console& console, std::string_view text) {
 
 void setColourRole(Console& console, std::uint8_t role, TerminalMode mode) {
   console.currentRole = role;
-  if (!console.settings.coloursOn) return;
+  if (!console.settings.coloursOn || console.plain) return;
   if (mode != TerminalMode::AnsiSequences) {
     const char pair[2] = {3, static_cast<char>('0' + role)};
     writeRaw(console, std::string_view(pair, 2));
     return;
   }
+  if (!console.ansiWritten) {
+    console.ansiWritten = true;
+    console.platform.setSignalFarewell(kDefaultRendition);
+  }
   writeRaw(console, ansiCode(kCodeValues[role % 8]));
+}
+
+void resetRendition(Console& console) {
+  if (console.ansiWritten) writeRaw(console, kDefaultRendition);
 }
 
 std::uint8_t pausePrompt(Console& console) {

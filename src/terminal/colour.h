@@ -35,6 +35,13 @@ void writeRaw(Console& console, std::string_view text);
 /// records the role in either case.
 void setColourRole(Console& console, std::uint8_t role, TerminalMode mode);
 
+/// The terminal's default rendition: the last bytes of every run that has
+/// written an ANSI sequence, since role 0 is the original console's white.
+inline constexpr std::string_view kDefaultRendition = "\x1b[0m";
+
+/// Writes kDefaultRendition when an ANSI sequence has been written.
+void resetRendition(Console& console);
+
 /// Shows the prompt, waits for one key, erases the prompt and returns the
 /// key as read.
 std::uint8_t pausePrompt(Console& console);

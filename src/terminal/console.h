@@ -17,6 +17,8 @@ struct Console {
   Output& out;
   const Settings& settings;
   std::uint8_t currentRole = 0;  ///< the last role given to setColourRole
+  bool plain = false;            ///< --plain: no colour codes, no pauses
+  bool ansiWritten = false;      ///< an ANSI sequence has gone to standard output
 };
 
 }  // namespace jabberix

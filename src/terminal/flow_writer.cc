@@ -27,7 +27,7 @@ std::size_t chunkLength(std::string_view text, std::size_t pos) {
 
 void checkPause(FlowWriter& flow, Console& console) {
   const Settings& s = console.settings;
-  if (s.pauseEvery == 0) return;
+  if (s.pauseEvery == 0 || console.plain) return;
   if (flow.linesWritten % static_cast<std::int32_t>(s.pauseEvery) != 0) return;
   std::uint8_t key = pausePrompt(console);
   if (key == 27 || upperCaseChar(static_cast<char>(key)) == 'Q') flow.linesWritten = s.lineBudget;

@@ -12,7 +12,7 @@ namespace jabberix {
 /// closed) and for a readable regular file, which is opened and closed again
 /// at once. Nothing is written and no error is left pending.
 inline bool fileExists(Platform& platform, std::string_view name) {
-  return platform.fileExists(name);
+  return platform.fileOpenError(name) == 0;
 }
 
 }  // namespace jabberix

@@ -56,7 +56,8 @@ struct LoaderFixture {
   Settings settings;
   PhraseStore store;
   std::uint16_t sourceFileCount = 0;
-  SourceLoad load{platform, settings, store, sourceFileCount};
+  Messages messages{platform};
+  SourceLoad load{platform, settings, store, sourceFileCount, messages};
 };
 
 /// Lines joined by CR LF, with a line end after the last one.

@@ -1,0 +1,62 @@
+#include "util/messages.h"
+
+#include <cstdio>
+
+namespace jabberix {
+
+std::string escapedName(std::string_view name) {
+  std::string quoted;
+  for (char c : name) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      quoted += escape;
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted;
+}
+
+std::string quotedName(std::string_view name) {
+  std::string quoted(1, '"');
+  quoted += escapedName(name);
+  quoted += '"';
+  return quoted;
+}
+
+void Messages::note(std::string_view line) {
+  if (plain_) return;
+  Output& out = platform_.output();
+  out.write(line);
+  out.lineEnd();
+}
+
+void Messages::problem(std::string_view line) {
+  if (plain_) {
+    platform_.writeError(std::string(line) + "\n");
+    return;
+  }
+  Output& out = platform_.output();
+  out.write(line);
+  out.lineEnd();
+}
+
+void Messages::complain(std::string_view what) {
+  std::string line = "jabberix: ";
+  if (!scripts_.empty()) {
+    const Position& at = scripts_.back();
+    line += at.name.empty() ? std::string(kStandardInputName) : escapedName(at.name);
+    line += ':';
+    line += std::to_string(at.line);
+    line += ": ";
+  }
+  line += what;
+  line += '\n';
+  platform_.writeError(line);
+}
+
+void Messages::enterScript(std::string_view name) { scripts_.push_back({std::string(name), 0}); }
+
+}  // namespace jabberix

@@ -1,0 +1,69 @@
+// What the run tells the user besides the babble. Three kinds of line:
+//
+// - notes: the banner, "Parsing: " and "Source File #" lines, on standard
+//   output; --plain leaves them out, so that a pipeline gets the text alone;
+// - problems the run reports on standard output ("File not found: ",
+//   "Limit reached: ", "Out of memory. " and the like); under --plain they go
+//   to standard error instead, each ended by a line feed;
+// - complaints: one line on standard error, "jabberix: " and what went wrong,
+//   with the option script's name and line number first while a script line
+//   is handled. They never change a byte of standard output.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace jabberix {
+
+/// The name with every control byte (and DEL) written as \xNN, so that a
+/// message stays one line.
+std::string escapedName(std::string_view name);
+/// escapedName() in double quotes.
+std::string quotedName(std::string_view name);
+
+/// How complaints name standard input, as a script or a source.
+inline constexpr std::string_view kStandardInputName = "standard input";
+
+class Messages {
+ public:
+  explicit Messages(Platform& platform) : platform_(platform) {}
+  Messages(const Messages&) = delete;
+  Messages& operator=(const Messages&) = delete;
+
+  /// --plain: notes are left out and problems go to standard error.
+  void setPlain(bool on) { plain_ = on; }
+  bool plain() const { return plain_; }
+
+  /// A note: the text and a line end on standard output; nothing when plain.
+  void note(std::string_view line);
+  /// A problem: the text and a line end on standard output; when plain, the
+  /// text and a line feed on standard error.
+  void problem(std::string_view line);
+  /// A complaint: "jabberix: ", the script position if any, the text and a
+  /// line feed, on standard error.
+  void complain(std::string_view what);
+
+  /// The lines of an option script are being handled; scriptLine() counts
+  /// each line as it is read. Scripts nest: leaveScript() returns to the
+  /// position in the script that named this one.
+  void enterScript(std::string_view name);
+  void scriptLine() { ++scripts_.back().line; }
+  void leaveScript() { scripts_.pop_back(); }
+  bool inScript() const { return !scripts_.empty(); }
+
+ private:
+  struct Position {
+    std::string name;
+    std::uint32_t line;
+  };
+
+  Platform& platform_;
+  bool plain_ = false;
+  std::vector<Position> scripts_;
+};
+
+}  // namespace jabberix
