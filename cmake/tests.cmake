@@ -16,12 +16,12 @@ gtest_discover_tests(jabberix_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
 # g++ 12 at -O3 reports an overlapping memcpy inside <string> where a string
 # literal is put in front of a temporary std::string ("p" + std::to_string(n));
-# there is no overlap, the compiler is wrong (its bug 105651). The warning is
-# turned off for the files that meet it, with that compiler only.
+# there is no overlap: a known false positive of that compiler. The tests build
+# their expectations that way all over, so the warning is off for the test
+# program, with that compiler only; the program's own code stays checked.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
    AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  set_source_files_properties(src/driver/options_test.cc src/store/phrase_store_test.cc tests/docs_test.cc
-                              PROPERTIES COMPILE_OPTIONS -Wno-restrict)
+  target_compile_options(jabberix_tests PRIVATE -Wno-restrict)
 endif()
 
 # The shared whole-run cases, when the conformance kit sits beside the checkout.
