@@ -37,10 +37,10 @@ class LinuxPlatform : public Platform {
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override;
   void setSignalFarewell(std::string_view bytes) override;
-  std::uint8_t readKey() override;
+  std::uint8_t readKey(std::string_view prompt) override;
   int fileOpenError(std::string_view name) override;
   std::unique_ptr<TextReader> openTextFile(std::string_view name) override;
-  std::vector<std::string> findFiles(std::string_view pattern, int& searchError) override;
+  NameList findFiles(std::string_view pattern, int& searchError) override;
 
  private:
   /// Hundredths of a second since local midnight, from the system clock.

@@ -69,7 +69,7 @@ std::uint8_t ScriptedPlatform::unpredictableByte(std::uint16_t r3, std::uint16_t
   return static_cast<std::uint8_t>((r3 ^ r4) % 256);
 }
 
-std::uint8_t ScriptedPlatform::readKey() {
+std::uint8_t ScriptedPlatform::readKey(std::string_view) {
   output_.flush();
   ++keysRead;
   if (!input_.atEnd()) return static_cast<std::uint8_t>(input_.takeByte());
@@ -85,7 +85,7 @@ std::unique_ptr<TextReader> ScriptedPlatform::openTextFile(std::string_view name
   return openFileReader(name);
 }
 
-std::vector<std::string> ScriptedPlatform::findFiles(std::string_view pattern, int& searchError) {
+NameList ScriptedPlatform::findFiles(std::string_view pattern, int& searchError) {
   return findMatchingFiles(pattern, &searchError);
 }
 
