@@ -216,6 +216,19 @@ TEST(SystemCalls, AnInterruptedKeyWaitWaitsOn) {
   close(slave);
 }
 
+TEST(SystemCalls, ANonBlockingTerminalIsWaitedOnThroughAnInterruption) {
+  // A terminal left non-blocking: the read finds nothing (EAGAIN), the wait
+  // for a byte is interrupted, and the key still comes.
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
+  int key = -2;
+  interruptOnce([&] { key = readTerminalKey(slave); }, [&] { writeAll(master, "k"); });
+  EXPECT_EQ(key, 'k');
+  close(master);
+  close(slave);
+}
+
 // --- Writes -------------------------------------------------------------------
 
 /// Bytes that show where they were cut or doubled.
