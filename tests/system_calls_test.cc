@@ -110,17 +110,24 @@ std::string readFile(const std::string& path) {
   return text;
 }
 
-/// True once the task (a thread, "/proc/self/task/TID", or a process,
-/// "/proc/PID") sleeps in a system call other than a lock's wait. Where the
-/// kernel does not show the call, sleeping is enough.
-bool sleepsInTheKernel(const std::string& task) {
+/// What a task (a thread, "/proc/self/task/TID", or a process, "/proc/PID")
+/// is doing: kAwake, or asleep in the system call of this number, or asleep
+/// in a call the kernel does not show (kSomeCall).
+constexpr long kAwake = -1, kSomeCall = -2;
+long sleepingCall(const std::string& task) {
   const std::string stat = readFile(task + "/stat");
   const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'S') return false;
+  if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'S') return kAwake;
   const std::string call = readFile(task + "/syscall");
-  if (call.empty()) return true;
-  if (call.rfind("running", 0) == 0) return false;
-  return std::stol(call) != SYS_futex;
+  if (call.empty()) return kSomeCall;
+  if (call.rfind("running", 0) == 0) return kAwake;
+  return std::stol(call);
+}
+
+/// True once the task sleeps in a system call other than a lock's wait.
+bool sleepsInTheKernel(const std::string& task) {
+  const long call = sleepingCall(task);
+  return call != kAwake && call != SYS_futex;
 }
 
 bool waitUntilAsleep(const std::string& task) {
@@ -212,6 +219,56 @@ TEST(SystemCalls, AnInterruptedKeyWaitWaitsOn) {
   int key = -2;
   interruptOnce([&] { key = readTerminalKey(slave); }, [&] { writeAll(master, "k"); });
   EXPECT_EQ(key, 'k');
+  close(master);
+  close(slave);
+}
+
+TEST(SystemCalls, AnInterruptedWaitAfterEscStillTakesTheWholeCursorKey) {
+  // After Esc the reader waits about 30 ms for the rest of a cursor key.
+  // That wait is interrupted, made again, and then the rest comes: the key
+  // is a cursor key (0), not Esc. The wait is short, so a helper that comes
+  // too late (on a busy machine) spoils an attempt, which is then repeated;
+  // a wait that gives up when interrupted spoils every attempt.
+  auto inPoll = [](long call) {
+#ifdef SYS_poll
+    if (call == SYS_poll) return true;
+#endif
+    return call == SYS_ppoll;
+  };
+  if (readFile(threadTask(gettid()) + "/syscall").empty()) GTEST_SKIP() << "the kernel does not show system calls";
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  bool shown = false;
+  for (int attempt = 0; attempt < 8 && !shown; ++attempt) {
+    tcflush(slave, TCIOFLUSH);
+    InterruptHandler handler;
+    const pid_t self = gettid();
+    const pthread_t thread = pthread_self();
+    std::atomic<bool> done{false};
+    bool again = false;
+    std::thread helper([&] {
+      if (!waitUntilAsleep(threadTask(self))) return;  // in the wait for Esc
+      writeAll(master, "\x1b");
+      // Asleep in the short wait after Esc, interrupted, and asleep in it again.
+      const auto deadline = std::chrono::steady_clock::now() + kPatience;
+      while (!done && !inPoll(sleepingCall(threadTask(self))) && std::chrono::steady_clock::now() < deadline) {
+      }
+      if (done) return;
+      pthread_kill(thread, kInterrupt);
+      while (!done && gInterruptions == 0) {
+      }
+      while (!done && !inPoll(sleepingCall(threadTask(self))) && std::chrono::steady_clock::now() < deadline) {
+      }
+      if (done) return;
+      again = true;
+      writeAll(master, "[A");
+    });
+    const int key = readTerminalKey(slave);
+    done = true;
+    helper.join();
+    if (again && key == 0) shown = true;
+  }
+  EXPECT_TRUE(shown) << "an interrupted wait after Esc gave up in every attempt";
   close(master);
   close(slave);
 }
