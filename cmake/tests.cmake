@@ -11,7 +11,14 @@ target_include_directories(jabberix_tests PRIVATE tests)
 target_compile_definitions(jabberix_tests PRIVATE
   JABBERIX_BINARY="$<TARGET_FILE:jabberix>"
   JABBERIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-add_dependencies(jabberix_tests jabberix)
+# The program again, with allocation functions that make the N-th
+# allocation fail (tests/support/failing_allocation.cc), for the tests of
+# running out of memory.
+add_executable(jabberix_failing_allocation src/main.cc tests/support/failing_allocation.cc)
+target_link_libraries(jabberix_failing_allocation PRIVATE jabberix_core)
+target_compile_definitions(jabberix_tests PRIVATE
+  JABBERIX_FAILING_ALLOCATION_BINARY="$<TARGET_FILE:jabberix_failing_allocation>")
+add_dependencies(jabberix_tests jabberix jabberix_failing_allocation)
 gtest_discover_tests(jabberix_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
 # The shared whole-run cases, when the conformance kit sits beside the checkout.

@@ -1,28 +1,56 @@
 // jabberix: writes random prose that reads almost like its source text.
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "driver/command_line.h"
 #include "driver/program.h"
 #include "platform/failure.h"
 #include "platform/linux_platform.h"
 #include "platform/signals.h"
+#include "platform/wait_ready.h"
 
 namespace {
 
 /// Prints the text of --help or --version. A failed write is reported as a
 /// run reports one: a line on standard error and exit status 2.
 int printInfo(const std::string& text) {
-  errno = 0;
-  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
-  const int error = errno;
-  const jabberix::IoFailure failure{"write standard output", error, true};
-  std::fprintf(stderr, "%s\n", jabberix::ioFailureReport(failure).c_str());
-  return 2;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    ssize_t done = write(STDOUT_FILENO, rest.data(), rest.size());
+    if (done > 0) {
+      rest.remove_prefix(static_cast<std::size_t>(done));
+      continue;
+    }
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0 && jabberix::wouldBlock(errno)) {
+      jabberix::waitUntilReady(STDOUT_FILENO, POLLOUT);
+      continue;
+    }
+    const jabberix::IoFailure failure{"write standard output", done < 0 ? errno : EIO, true};
+    std::fprintf(stderr, "%s\n", jabberix::ioFailureReport(failure).c_str());
+    return 2;
+  }
+  return 0;
+}
+
+/// Everything after the signals and descriptors are set up.
+int run(int argc, char** argv) {
+  jabberix::CommandLine line = jabberix::parseCommandLine(argc, argv);
+  if (!line.error.empty()) {
+    std::fprintf(stderr, "%s\n", line.error.c_str());
+    return 2;
+  }
+  if (line.help) return printInfo(jabberix::usageText());
+  if (line.version) return printInfo(std::string("jabberix ") + JABBERIX_VERSION + "\n");
+  jabberix::LinuxPlatform platform(line.seed);
+  return jabberix::runProgram(platform, line.options, jabberix::NotionalHeap::kDefaultSize, line.plain);
 }
 
 }  // namespace
@@ -33,14 +61,13 @@ int main(int argc, char** argv) {
   // Every signal that ends the program puts the terminal back first.
   jabberix::installSignalHandlers();
   jabberix::reserveStandardDescriptors();
-
-  jabberix::CommandLine line = jabberix::parseCommandLine(argc, argv);
-  if (!line.error.empty()) {
-    std::fprintf(stderr, "%s\n", line.error.c_str());
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Before the run had its output (the run reports its own), or while the
+    // platform was being set up: nothing was produced yet.
+    const std::string_view report = jabberix::kOutOfMemoryReport;
+    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, report.data(), report.size());
     return 2;
   }
-  if (line.help) return printInfo(jabberix::usageText());
-  if (line.version) return printInfo(std::string("jabberix ") + JABBERIX_VERSION + "\n");
-  jabberix::LinuxPlatform platform(line.seed);
-  return jabberix::runProgram(platform, line.options, jabberix::NotionalHeap::kDefaultSize, line.plain);
 }

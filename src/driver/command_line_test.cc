@@ -67,6 +67,30 @@ TEST(CommandLine, BadSeedThroughTheBinary) {
   }
 }
 
+TEST(CommandLine, ABadSeedIsShownCutAndWithItsControlBytesEscaped) {
+  const std::string tail = "': expected a whole number from 0 to 4294967295";
+  struct Case {
+    std::string value;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {std::string(100000, '7') + "x", std::string(40, '7') + "..."},
+      {std::string(40, 'y'), std::string(40, 'y')},
+      {"12\n34", "12\\n34"},
+      {"1\r\n\t2", "1\\r\\n\\t2"},
+      {"\x1b[2J\x7f", "\\x1b[2J\\x7f"},
+      {"9\x01" "9", "9\\x019"},
+      {"a\\b", "a\\\\b"},
+      {"\xc3\xa9", "\\xc3\\xa9"},
+      // Cut first, then escaped: the 40 bytes are the value's own.
+      {std::string(39, '1') + "\n\n", std::string(39, '1') + "\\n..."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parse({"--seed=" + c.value}).error, "jabberix: bad --seed value '" + c.shown + tail);
+    EXPECT_EQ(parse({"--seed", c.value}).error, "jabberix: bad --seed value '" + c.shown + tail);
+  }
+}
+
 TEST(CommandLine, BothSeedFormsGiveTheSameRun) {
   test_support::BinaryRun joined = test_support::runBinary({"--seed=987654", "/MY7"});
   test_support::BinaryRun apart = test_support::runBinary({"/MY7", "--seed", "987654"});

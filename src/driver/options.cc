@@ -124,6 +124,10 @@ void runOptionScript(ProgramState& state, std::string_view name) {
     writeQuotedName(state.messages, "Too many nested scripts: ", name);
     return;
   }
+  if (state.scriptOpenings >= kMaxScriptOpenings) {
+    writeQuotedName(state.messages, "Too many option scripts: ", name);
+    return;
+  }
   if (int error = state.platform.fileOpenError(name); error != 0) {
     writeQuotedName(state.messages, "File not found: ", name);
     if (!isMissing(error))
@@ -137,6 +141,7 @@ void runOptionScript(ProgramState& state, std::string_view name) {
     owned = state.platform.openTextFile(name);
     script = owned.get();
   }
+  ++state.scriptOpenings;
   ++state.openScripts;
   state.messages.enterScript(name);
   struct Closing {

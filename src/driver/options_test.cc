@@ -47,6 +47,12 @@ struct Options {
   ProgramState state;
 };
 
+std::size_t countOf(std::string_view text, std::string_view needle) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
+}
+
 std::string lowerCased(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
@@ -318,6 +324,44 @@ TEST_F(OptionScripts, SelfNamingScriptEnds) {
   for (int level = 15; level >= 1; --level) expected += "File not found: \"NOPE.SCR\"\r\n";
   EXPECT_EQ(run.written(), expected);
   EXPECT_EQ(run.state.openScripts, 0u);
+}
+
+TEST_F(OptionScripts, AtMost4096OpenedInOneRun) {
+  // The list opens itself and then the leaf 4095 times, which is the whole
+  // budget: from there on every script is refused before the existence
+  // test, one that is not there included, and the lines between go on.
+  tmp.file("leaf.scr", "/MY7\r\n");
+  std::string list;
+  for (int n = 1; n <= 4095; ++n) list += "/SCLEAF.SCR\r\n";
+  list += "/MY8\r\n/SCleaf.scr\r\n/MX50\r\n/SCGONE.SCR\r\n/SCLIST.SCR\r\n";
+  tmp.file("list.scr", list);
+  Options run;
+  run.handle({"/SCLIST.SCR"});
+  EXPECT_EQ(run.written(),
+            "Too many option scripts: \"LEAF.SCR\"\r\n"
+            "Too many option scripts: \"GONE.SCR\"\r\n"
+            "Too many option scripts: \"LIST.SCR\"\r\n");
+  EXPECT_EQ(run.state.settings.lineBudget, 8);
+  EXPECT_EQ(run.state.settings.maxColumn, 50);
+  EXPECT_EQ(run.state.scriptOpenings, 4096u);
+  EXPECT_EQ(run.state.openScripts, 0u);
+}
+
+TEST_F(OptionScripts, AScriptThatNamesItselfThreeTimesEndsAfterTheBudget) {
+  // Without a bound on the openings this opens 3^15 scripts and writes
+  // tens of millions of refusals.
+  tmp.file("three.opt", "/SCthree.opt\n/SCthree.opt\n/SCthree.opt\n");
+  ScriptedPlatform platform;
+  EXPECT_EQ(runProgram(platform, {"/SCTHREE.OPT", "/TEST"}), 0);
+  const std::string out = platform.written();
+  // Each of the 4096 opened scripts has three lines: 4095 of them opened a
+  // script, every other one was refused.
+  const std::size_t nested = countOf(out, "Too many nested scripts: \"THREE.OPT\"\r\n");
+  const std::size_t budget = countOf(out, "Too many option scripts: \"THREE.OPT\"\r\n");
+  EXPECT_GT(nested, 0u);
+  EXPECT_GT(budget, 0u);
+  EXPECT_EQ(nested + budget, 3u * 4096u - 4095u);
+  EXPECT_NE(out.find("2: (0) Jabberix is the bumbling"), std::string::npos);
 }
 
 }  // namespace

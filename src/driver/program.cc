@@ -1,6 +1,7 @@
 #include "driver/program.h"
 
 #include <memory>
+#include <new>
 #include <string>
 
 #include "babble/generation_run.h"
@@ -54,8 +55,28 @@ void listPhrases(ProgramState& state) {
   }
 }
 
-int runProgram(Platform& platform, const std::vector<std::string>& arguments, std::uint32_t heapBytes,
-               bool plain) {
+namespace {
+
+/// What was produced, written as far as it can be, and the out-of-memory
+/// report. Needs no memory.
+int reportOutOfMemory(Platform& platform) {
+  Output& out = platform.output();
+  try {
+    out.flush();
+  } catch (const OutputClosed&) {
+    out.discard();
+    return kBrokenPipeStatus;
+  } catch (const IoFailure&) {
+    out.discard();
+  }
+  platform.writeError(kOutOfMemoryReport);
+  return 2;
+}
+
+/// The run, with every failure turned into its report and exit status. A
+/// failed allocation while a failure is being reported leaves it.
+int runReported(Platform& platform, const std::vector<std::string>& arguments, std::uint32_t heapBytes,
+                bool plain) {
   auto state = std::make_unique<ProgramState>(platform, heapBytes);
   Output& out = platform.output();
   if (plain) {
@@ -110,8 +131,25 @@ int runProgram(Platform& platform, const std::vector<std::string>& arguments, st
   } catch (const OutputClosed&) {
     out.discard();
     status = kBrokenPipeStatus;
+  } catch (const std::bad_alloc&) {
+    // Everything the run made on the way here has been released. Standard
+    // output ends in the default rendition, as on every way out.
+    resetRendition(state->console);
+    status = reportOutOfMemory(platform);
   }
   return status;
+}
+
+}  // namespace
+
+int runProgram(Platform& platform, const std::vector<std::string>& arguments, std::uint32_t heapBytes,
+               bool plain) {
+  try {
+    return runReported(platform, arguments, heapBytes, plain);
+  } catch (const std::bad_alloc&) {
+    // Before the run's state existed, or while a failure was being reported.
+    return reportOutOfMemory(platform);
+  }
 }
 
 }  // namespace jabberix

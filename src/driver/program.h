@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/program_state.h"
@@ -14,6 +15,11 @@ inline constexpr std::string_view kBanner = "Jabberix v1.2 - a text babbler, by 
 /// one a shell shows for a tool ended by a broken pipe.
 inline constexpr int kBrokenPipeStatus = 141;
 
+/// The line on standard error when the machine's memory ran out (not the
+/// notional heap's: that is the store's "Out of memory. "). The run then
+/// ends with status 2, after what it produced has been written.
+inline constexpr std::string_view kOutOfMemoryReport = "jabberix: out of memory\n";
+
 /// Every setting to its default, the flow state cleared, the seed from the
 /// clock, and the two built-in phrases in the store.
 void initialiseDefaults(ProgramState& state);
@@ -24,7 +30,8 @@ void listPhrases(ProgramState& state);
 
 /// The run sequence: banner, defaults, every argument as an option, the
 /// seed mixed and stirred, then the listing or the babble. Returns the exit
-/// status; all output has been written (or has failed) by then.
+/// status; all output has been written (or has failed) by then. A failed
+/// allocation anywhere ends the run with kOutOfMemoryReport and status 2.
 /// plain (--plain): standard output carries the babble or the listing alone,
 /// in lines ended by a line feed, without colours or pauses; the messages
 /// that tell of a problem go to standard error.

@@ -18,6 +18,9 @@ namespace jabberix {
 
 /// Option scripts open at once, at the most.
 inline constexpr unsigned kMaxOpenScripts = 16;
+/// Option scripts opened in one run, at the most: a script that names
+/// itself k times would otherwise open k^16 of them.
+inline constexpr unsigned kMaxScriptOpenings = 4096;
 
 struct ProgramState {
   explicit ProgramState(Platform& p, std::uint32_t heapBytes = NotionalHeap::kDefaultSize)
@@ -35,6 +38,7 @@ struct ProgramState {
   std::uint16_t sourceFileCount = 0;  ///< sources loaded so far
   std::uint32_t memoryBaseline = 0;   ///< free heap before the first phrase block
   unsigned openScripts = 0;           ///< option scripts being read just now
+  unsigned scriptOpenings = 0;        ///< option scripts opened so far
   Messages messages;                  ///< notes, problems and complaints
   SourceLoad load;
 };

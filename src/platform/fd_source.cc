@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/failure.h"
+#include "platform/wait_ready.h"
 
 namespace jabberix {
 
@@ -17,6 +18,10 @@ std::size_t FdSource::read(char* buffer, std::size_t size) {
     ssize_t got = ::read(fd_, buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno == EINTR) continue;
+    if (wouldBlock(errno)) {
+      waitUntilReady(fd_, POLLIN);
+      continue;
+    }
     throw IoFailure{"read " + (name_.empty() ? std::string("standard input") : name_), errno};
   }
 }

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -43,24 +42,62 @@ bool isRegularFile(const std::string& path, int* error) {
   return false;
 }
 
-/// Entry names of a directory, sorted bytewise; empty when it cannot be
-/// read, and then the reason in *error, when asked for.
-std::vector<std::string> listDirectory(const std::string& dir, int* error = nullptr) {
-  std::vector<std::string> names;
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) {
-    if (error != nullptr && *error == 0) *error = errno;
-    return names;
+/// An open directory, closed again on every way out. A failure to open or
+/// read it, or to look at one of its entries, other than a missing entry,
+/// is kept in *error when asked for (the first one only): the directory
+/// cannot be searched.
+class Directory {
+ public:
+  Directory(const std::string& dir, int* error) : d_(opendir(dir.empty() ? "." : dir.c_str())), error_(error) {
+    if (d_ == nullptr) note(errno);
   }
-  errno = 0;
-  while (dirent* e = readdir(d)) {
-    std::string_view n = e->d_name;
-    if (n != "." && n != "..") names.emplace_back(n);
+  ~Directory() {
+    if (d_ != nullptr) closedir(d_);
   }
-  if (errno != 0 && error != nullptr && *error == 0) *error = errno;
-  closedir(d);
-  std::sort(names.begin(), names.end());
-  return names;
+  Directory(const Directory&) = delete;
+  Directory& operator=(const Directory&) = delete;
+
+  bool isOpen() const { return d_ != nullptr; }
+  /// Calls visit(name) for every entry but "." and "..", from the first.
+  template <typename Visit>
+  void forEachEntry(Visit visit) {
+    rewinddir(d_);
+    errno = 0;
+    while (dirent* e = readdir(d_)) {
+      std::string_view n = e->d_name;
+      if (n != "." && n != "..") visit(n);
+      errno = 0;
+    }
+    note(errno);
+  }
+  /// True when the entry is a regular file or a link to one.
+  bool isRegularFile(const char* entry) {
+    struct stat st;
+    if (fstatat(dirfd(d_), entry, &st, 0) == 0) return S_ISREG(st.st_mode);
+    if (errno != ENOENT && errno != ENOTDIR) note(errno);
+    return false;
+  }
+
+ private:
+  void note(int e) {
+    if (e != 0 && error_ != nullptr && *error_ == 0) *error_ = e;
+  }
+
+  DIR* d_;
+  int* error_;
+};
+
+/// The first entry of the directory, in bytewise order, that equals name
+/// without regard to case; "" when there is none (or the directory cannot
+/// be read). One pass, nothing kept but the best so far.
+std::string firstEntryIgnoringCase(const std::string& dir, std::string_view name, int* error = nullptr) {
+  std::string best;
+  Directory d(dir, error);
+  if (!d.isOpen()) return best;
+  d.forEachEntry([&](std::string_view entry) {
+    if (equalsIgnoringCase(entry, name) && (best.empty() || entry < best)) best.assign(entry);
+  });
+  return best;
 }
 
 /// dir joined with one more component; dir is "" (the working directory),
@@ -121,12 +158,8 @@ std::string resolveName(std::string_view name) {
     std::string_view component = name.substr(i, stop - i);
     std::string candidate = join(path, component);
     if (!exists(candidate) && component != "." && component != "..") {
-      for (const std::string& entry : listDirectory(path)) {
-        if (equalsIgnoringCase(entry, component)) {
-          candidate = join(path, entry);
-          break;
-        }
-      }
+      std::string entry = firstEntryIgnoringCase(path, component);
+      if (!entry.empty()) candidate = join(path, entry);
     }
     path = std::move(candidate);
     i = stop;
@@ -167,11 +200,11 @@ std::unique_ptr<TextReader> openFileReader(std::string_view name) {
   return std::make_unique<TextReader>(std::make_unique<FdSource>(fd, std::string(name), true));
 }
 
-std::vector<std::string> findMatchingFiles(std::string_view pattern, int* searchError) {
+NameList findMatchingFiles(std::string_view pattern, int* searchError) {
   int ignored = 0;
   int& error = searchError != nullptr ? *searchError : ignored;
   error = 0;
-  std::vector<std::string> found;
+  NameList found;
   if (pattern.find('\0') != std::string_view::npos) return found;
   std::string_view dirPart = directoryPart(pattern);
   std::string_view last = pattern.substr(dirPart.size());
@@ -179,26 +212,31 @@ std::vector<std::string> findMatchingFiles(std::string_view pattern, int* search
   std::string dir = dirPart.empty() ? std::string() : resolveName(dirPart);
   if (!hasWildcard(last)) {
     // The one file of that name: as written, or its first match without case.
-    std::string path = join(dir, last);
-    if (!exists(path)) {
-      path.clear();
-      for (const std::string& entry : listDirectory(dir, &error)) {
-        if (equalsIgnoringCase(entry, last)) {
-          path = join(dir, entry);
-          last = std::string_view(path).substr(path.size() - entry.size());
-          break;
-        }
-      }
-    }
-    if (!path.empty() && isRegularFile(path, &error)) found.emplace_back(last);
+    std::string entry(last);
+    if (!exists(join(dir, entry))) entry = firstEntryIgnoringCase(dir, last, &error);
+    if (!entry.empty() && isRegularFile(join(dir, entry), &error)) found.add(entry);
     return found;
   }
-  for (std::string& entry : listDirectory(dir, &error)) {
-    if (entry.find('\\') != std::string::npos) continue;
-    if (!matchesWildcard(last, entry)) continue;
-    if (!isRegularFile(join(dir, entry), &error)) continue;
-    found.push_back(std::move(entry));
-  }
+  Directory d(dir, &error);
+  if (!d.isOpen()) return found;
+  auto candidate = [&](std::string_view entry) {
+    return entry.find('\\') == std::string_view::npos && matchesWildcard(last, entry);
+  };
+  // Two passes: the first measures the names, so that the list takes
+  // exactly their room and never holds an old copy and a new one at once
+  // while it grows; the second keeps the regular files among them.
+  std::size_t names = 0;
+  std::size_t bytes = 0;
+  d.forEachEntry([&](std::string_view entry) {
+    if (!candidate(entry)) return;
+    ++names;
+    bytes += entry.size() + 1;
+  });
+  found.reserve(names, bytes);
+  d.forEachEntry([&](std::string_view entry) {
+    if (candidate(entry) && d.isRegularFile(entry.data())) found.add(entry);
+  });
+  found.sort();
   return found;
 }
 

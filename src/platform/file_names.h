@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "platform/name_list.h"
 #include "platform/text_reader.h"
 
 namespace jabberix {
@@ -56,6 +56,6 @@ std::unique_ptr<TextReader> openFileReader(std::string_view name);
 /// matches at most the one file of that name. When the directory cannot be
 /// searched (it cannot be read, an entry of it cannot be looked at), the
 /// errno goes to *searchError, else 0.
-std::vector<std::string> findMatchingFiles(std::string_view pattern, int* searchError = nullptr);
+NameList findMatchingFiles(std::string_view pattern, int* searchError = nullptr);
 
 }  // namespace jabberix

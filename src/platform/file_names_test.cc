@@ -20,6 +20,14 @@ using testing::InDirectory;
 using testing::TempDir;
 using Names = std::vector<std::string>;
 
+/// What the directory search finds, as plain strings.
+Names found(std::string_view pattern) {
+  const NameList list = findMatchingFiles(pattern);
+  Names names;
+  for (std::size_t i = 0; i < list.size(); ++i) names.emplace_back(list[i]);
+  return names;
+}
+
 std::size_t openDescriptors() {
   std::size_t n = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
@@ -120,35 +128,35 @@ TEST_F(MatchingFiles, RegularFilesInBytewiseOrder) {
   InDirectory inside(tmp.path());
   // No directory, no link to one, no dangling link, no hidden file, and no
   // name holding a '\'. Bytes above 127 sort after every ASCII byte.
-  EXPECT_EQ(findMatchingFiles("*.TXT"),
+  EXPECT_EQ(found("*.TXT"),
             (Names{"A.TXT", "a.txt", "b.txt", "c.TXT", "link.txt", "\xc3\xa9t\xc3\xa9.txt"}));
-  EXPECT_EQ(findMatchingFiles("*"),
+  EXPECT_EQ(found("*"),
             (Names{"A.TXT", "a.txt", "b.txt", "c.TXT", "link.txt", "notes.doc", "\xc3\xa9t\xc3\xa9.txt"}));
-  EXPECT_EQ(findMatchingFiles(".H*"), (Names{".hidden.txt"}));
-  EXPECT_EQ(findMatchingFiles("?.TXT"), (Names{"A.TXT", "a.txt", "b.txt", "c.TXT"}));
-  EXPECT_EQ(findMatchingFiles("*SLASH*"), Names{});
-  EXPECT_EQ(findMatchingFiles("Z*"), Names{});
+  EXPECT_EQ(found(".H*"), (Names{".hidden.txt"}));
+  EXPECT_EQ(found("?.TXT"), (Names{"A.TXT", "a.txt", "b.txt", "c.TXT"}));
+  EXPECT_EQ(found("*SLASH*"), Names{});
+  EXPECT_EQ(found("Z*"), Names{});
 }
 
 TEST_F(MatchingFiles, DirectoryPartIsResolvedButNotExpanded) {
   InDirectory inside(tmp.path());
-  EXPECT_EQ(findMatchingFiles("SUB/*.TXT"), Names{"inner.txt"});
-  EXPECT_EQ(findMatchingFiles("SUB\\*.TXT"), Names{"inner.txt"});
-  EXPECT_EQ(findMatchingFiles("S*/*.TXT"), Names{});
-  EXPECT_EQ(findMatchingFiles(tmp.path() + "/SUB/I*"), Names{"inner.txt"});
-  EXPECT_EQ(findMatchingFiles("SUB/"), Names{});
-  EXPECT_EQ(findMatchingFiles(""), Names{});
+  EXPECT_EQ(found("SUB/*.TXT"), Names{"inner.txt"});
+  EXPECT_EQ(found("SUB\\*.TXT"), Names{"inner.txt"});
+  EXPECT_EQ(found("S*/*.TXT"), Names{});
+  EXPECT_EQ(found(tmp.path() + "/SUB/I*"), Names{"inner.txt"});
+  EXPECT_EQ(found("SUB/"), Names{});
+  EXPECT_EQ(found(""), Names{});
 }
 
 TEST_F(MatchingFiles, NameWithoutWildcardsMatchesAtMostOneFile) {
   InDirectory inside(tmp.path());
-  EXPECT_EQ(findMatchingFiles("A.TXT"), Names{"A.TXT"});  // as written, though a.txt matches too
-  EXPECT_EQ(findMatchingFiles("B.TXT"), Names{"b.txt"});  // the entry's own name
-  EXPECT_EQ(findMatchingFiles("LINK.TXT"), Names{"link.txt"});
-  EXPECT_EQ(findMatchingFiles("DIR.TXT"), Names{});
-  EXPECT_EQ(findMatchingFiles("DANGLING.TXT"), Names{});
-  EXPECT_EQ(findMatchingFiles("NOPE.TXT"), Names{});
-  EXPECT_EQ(findMatchingFiles(std::string("A.TXT\0", 6)), Names{});
+  EXPECT_EQ(found("A.TXT"), Names{"A.TXT"});  // as written, though a.txt matches too
+  EXPECT_EQ(found("B.TXT"), Names{"b.txt"});  // the entry's own name
+  EXPECT_EQ(found("LINK.TXT"), Names{"link.txt"});
+  EXPECT_EQ(found("DIR.TXT"), Names{});
+  EXPECT_EQ(found("DANGLING.TXT"), Names{});
+  EXPECT_EQ(found("NOPE.TXT"), Names{});
+  EXPECT_EQ(found(std::string("A.TXT\0", 6)), Names{});
 }
 
 TEST(FileExists, ReadableRegularFilesOnly) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/signals.h"
+#include "platform/wait_ready.h"
 
 namespace jabberix {
 
@@ -17,10 +18,9 @@ int readOne(int fd) {
     ssize_t got = read(fd, &c, 1);
     if (got == 1) return c;
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A terminal left non-blocking by whoever started the program: wait.
-      struct pollfd p {fd, POLLIN, 0};
-      if (poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
+    if (got < 0 && wouldBlock(errno)) {
+      waitUntilReady(fd, POLLIN);
+      continue;
     }
     return -1;
   }

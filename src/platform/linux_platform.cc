@@ -12,6 +12,7 @@
 #include "platform/file_names.h"
 #include "platform/linux_keyboard.h"
 #include "platform/signals.h"
+#include "platform/wait_ready.h"
 
 namespace jabberix {
 
@@ -63,6 +64,10 @@ void LinuxPlatform::StdoutSink::write(const char* data, std::size_t size) {
     ssize_t done = ::write(STDOUT_FILENO, data, size);
     if (done < 0) {
       if (errno == EINTR) continue;
+      if (wouldBlock(errno)) {
+        waitUntilReady(STDOUT_FILENO, POLLOUT);
+        continue;
+      }
       if (errno == EPIPE) throw OutputClosed{};
       throw IoFailure{"write standard output", errno, true};
     }
@@ -108,6 +113,10 @@ void LinuxPlatform::writeError(std::string_view line) {
   while (!line.empty()) {
     ssize_t done = ::write(STDERR_FILENO, line.data(), line.size());
     if (done < 0 && errno == EINTR) continue;
+    if (done < 0 && wouldBlock(errno)) {
+      waitUntilReady(STDERR_FILENO, POLLOUT);
+      continue;
+    }
     if (done <= 0) return;  // nowhere left to report to
     line.remove_prefix(static_cast<std::size_t>(done));
   }
@@ -143,7 +152,7 @@ std::unique_ptr<TextReader> LinuxPlatform::openTextFile(std::string_view name) {
   return openFileReader(name);
 }
 
-std::vector<std::string> LinuxPlatform::findFiles(std::string_view pattern, int& searchError) {
+NameList LinuxPlatform::findFiles(std::string_view pattern, int& searchError) {
   return findMatchingFiles(pattern, &searchError);
 }
 

@@ -40,7 +40,7 @@ class LinuxPlatform : public Platform {
   std::uint8_t readKey() override;
   int fileOpenError(std::string_view name) override;
   std::unique_ptr<TextReader> openTextFile(std::string_view name) override;
-  std::vector<std::string> findFiles(std::string_view pattern, int& searchError) override;
+  NameList findFiles(std::string_view pattern, int& searchError) override;
 
  private:
   /// Hundredths of a second since local midnight, from the system clock.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/name_list.h"
 #include "platform/output.h"
 #include "platform/text_reader.h"
 
@@ -52,7 +53,7 @@ class Platform {
   /// The names of the regular files that the last component of the pattern
   /// matches in the directory its other components name, in bytewise order.
   /// searchError: 0, or the errno when that directory cannot be searched.
-  virtual std::vector<std::string> findFiles(std::string_view pattern, int& searchError) = 0;
+  virtual NameList findFiles(std::string_view pattern, int& searchError) = 0;
 };
 
 }  // namespace jabberix

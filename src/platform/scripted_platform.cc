@@ -85,7 +85,7 @@ std::unique_ptr<TextReader> ScriptedPlatform::openTextFile(std::string_view name
   return openFileReader(name);
 }
 
-std::vector<std::string> ScriptedPlatform::findFiles(std::string_view pattern, int& searchError) {
+NameList ScriptedPlatform::findFiles(std::string_view pattern, int& searchError) {
   return findMatchingFiles(pattern, &searchError);
 }
 

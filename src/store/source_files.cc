@@ -157,14 +157,18 @@ void loadFileSet(SourceLoad& load, std::string_view pattern) {
   load.messages.note("Parsing: " + std::string(pattern));
   std::string directory(directoryPart(pattern));
   int searchError = 0;
-  const std::vector<std::string> names = load.platform.findFiles(pattern, searchError);
+  const NameList names = load.platform.findFiles(pattern, searchError);
   if (searchError != 0) {
     load.messages.complain("cannot search the directory of " + quotedName(pattern) + ": " +
                            fileProblemText(searchError));
   } else if (names.empty()) {
     load.messages.complain("no file matches " + quotedName(pattern));
   }
-  for (const std::string& name : names) loadSourceFile(load, directory + name);
+  std::string name;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    name.assign(directory).append(names[i]);
+    loadSourceFile(load, name);
+  }
 }
 
 void loadSourceFile(SourceLoad& load, std::string_view name) {

@@ -203,9 +203,11 @@ TEST_F(SourceFiles, ShortHeapStopsTheLoadWithOneReport) {
 /// time it is opened.
 class VanishingFile : public ScriptedPlatform {
  public:
-  std::vector<std::string> findFiles(std::string_view, int& searchError) override {
+  NameList findFiles(std::string_view, int& searchError) override {
     searchError = 0;
-    return {"gone.txt"};
+    NameList names;
+    names.add("gone.txt");
+    return names;
   }
 };
 

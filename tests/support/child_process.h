@@ -54,12 +54,14 @@ class ChildProcess {
  public:
   using SetUp = std::function<void()>;
 
-  explicit ChildProcess(const std::vector<std::string>& arguments, const SetUp& setUp = {})
+  /// binary: another build of the program to run instead.
+  explicit ChildProcess(const std::vector<std::string>& arguments, const SetUp& setUp = {},
+                        const std::string& binary = JABBERIX_BINARY)
       : deadline_(std::chrono::steady_clock::now() + kHangLimit) {
     occupyStandardDescriptors();
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
-    std::vector<std::string> argv{JABBERIX_BINARY};
+    std::vector<std::string> argv{binary};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
@@ -181,12 +183,15 @@ class ChildProcess {
   void pump(int ms) {
     std::vector<pollfd> fds;
     for (auto& [fd, text] : sources_) fds.push_back(pollfd{fd, POLLIN, 0});
-    if (poll(fds.data(), fds.size(), ms) > 0) drain();
+    if (poll(fds.data(), fds.size(), ms) > 0) drain(true);
   }
-  void drain() {
+  /// Takes what is there; with once, at most one buffer from each source,
+  /// so that a test that waits for a few bytes never reads on and on while
+  /// a fast writer keeps up (the program would finish meanwhile).
+  void drain(bool once = false) {
     char buffer[65536];
     for (auto& [fd, text] : sources_) {
-      for (;;) {
+      for (bool more = true; more; more = !once) {
         ssize_t got = read(fd, buffer, sizeof buffer);
         if (got > 0) {
           text.append(buffer, static_cast<std::size_t>(got));
