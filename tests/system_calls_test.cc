@@ -199,6 +199,24 @@ TEST(SystemCalls, AnInterruptedReadIsMadeAgain) {
   close(fds[1]);
 }
 
+TEST(SystemCalls, AnInterruptedWaitOnANonBlockingSourceIsMadeAgain) {
+  // Non-blocking, the read finds nothing and the source waits for bytes;
+  // that wait is interrupted.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+  FdSource source(fds[0], "NOTES.TXT", true);
+  char buffer[16];
+  std::size_t got = 0;
+  try {
+    interruptOnce([&] { got = source.read(buffer, sizeof buffer); }, [&] { writeAll(fds[1], "words"); });
+  } catch (const IoFailure& failure) {
+    ADD_FAILURE() << "the interrupted wait failed: " << ioFailureReport(failure);
+  }
+  EXPECT_EQ(std::string(buffer, got), "words");
+  close(fds[1]);
+}
+
 TEST(SystemCalls, AFailedReadIsReportedWithTheFileAndTheReason) {
   int fd = open(".", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
@@ -296,16 +314,20 @@ std::string pattern(std::size_t size) {
 }
 
 enum class Writer { kStandardOutput, kStandardError };
+enum class Pipe { kBlocking, kNonBlocking };
 
 /// A child process writes a megabyte through the Linux platform into a
 /// pipe that nobody reads yet. Once the pipe is full and the child asleep,
 /// a signal cuts the write short; asleep in the next write, which has
 /// written nothing, a second signal makes it fail with EINTR. Then
 /// everything is read. Returns what arrived; *status is the child's.
-std::string writeInterruptedTwice(Writer writer, int* status) {
+/// A non-blocking pipe cuts the first write short by itself, and both
+/// signals interrupt the waits for room that follow.
+std::string writeInterruptedTwice(Writer writer, Pipe kind, int* status) {
   const std::string bytes = pattern(1 << 20);
   int data[2], notes[2];
   if (pipe(data) != 0 || pipe(notes) != 0) return "no pipe";
+  if (kind == Pipe::kNonBlocking) fcntl(data[1], F_SETFL, fcntl(data[1], F_GETFL) | O_NONBLOCK);
   const pid_t pid = fork();
   if (pid == 0) {
     const int target = writer == Writer::kStandardOutput ? 1 : 2;
@@ -356,20 +378,18 @@ std::string writeInterruptedTwice(Writer writer, int* status) {
   return got;
 }
 
-TEST(SystemCalls, StandardOutputGoesOnAfterAShortWriteAndAnInterruptedOne) {
-  int status = 0;
-  const std::string got = writeInterruptedTwice(Writer::kStandardOutput, &status);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
-  EXPECT_EQ(got.size(), std::size_t{1} << 20);
-  EXPECT_TRUE(got == pattern(1 << 20)) << "the bytes arrived cut, doubled or out of order";
-}
-
-TEST(SystemCalls, StandardErrorGoesOnAfterAShortWriteAndAnInterruptedOne) {
-  int status = 0;
-  const std::string got = writeInterruptedTwice(Writer::kStandardError, &status);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
-  EXPECT_EQ(got.size(), std::size_t{1} << 20);
-  EXPECT_TRUE(got == pattern(1 << 20)) << "the bytes arrived cut, doubled or out of order";
+TEST(SystemCalls, WritesGoOnAfterAShortWriteAndAnInterruptedOne) {
+  for (Writer writer : {Writer::kStandardOutput, Writer::kStandardError}) {
+    for (Pipe kind : {Pipe::kBlocking, Pipe::kNonBlocking}) {
+      SCOPED_TRACE(std::string(writer == Writer::kStandardOutput ? "standard output" : "standard error") +
+                   (kind == Pipe::kBlocking ? ", blocking" : ", non-blocking"));
+      int status = 0;
+      const std::string got = writeInterruptedTwice(writer, kind, &status);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+      EXPECT_EQ(got.size(), std::size_t{1} << 20);
+      EXPECT_TRUE(got == pattern(1 << 20)) << "the bytes arrived cut, doubled or out of order";
+    }
+  }
 }
 
 // --- Closing ------------------------------------------------------------------
