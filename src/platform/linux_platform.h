@@ -37,7 +37,7 @@ class LinuxPlatform : public Platform {
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override;
   void setSignalFarewell(std::string_view bytes) override;
-  std::uint8_t readKey() override;
+  std::uint8_t readKey(std::string_view prompt) override;
   int fileOpenError(std::string_view name) override;
   std::unique_ptr<TextReader> openTextFile(std::string_view name) override;
   NameList findFiles(std::string_view pattern, int& searchError) override;

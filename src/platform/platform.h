@@ -42,7 +42,10 @@ class Platform {
   /// colour codes have reached it).
   virtual void setSignalFarewell(std::string_view bytes) = 0;
   /// One key without echo. Collected output is written before the wait.
-  virtual std::uint8_t readKey() = 0;
+  /// When the key comes from a terminal that standard output is not, the
+  /// prompt is shown on that terminal during the wait and erased after it,
+  /// so that the wait is never silent.
+  virtual std::uint8_t readKey(std::string_view prompt) = 0;
 
   /// 0 when the name is the empty name (standard input) or resolves to a
   /// regular file that can be opened for reading; otherwise the reason, as

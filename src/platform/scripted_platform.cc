@@ -69,7 +69,7 @@ std::uint8_t ScriptedPlatform::unpredictableByte(std::uint16_t r3, std::uint16_t
   return static_cast<std::uint8_t>((r3 ^ r4) % 256);
 }
 
-std::uint8_t ScriptedPlatform::readKey() {
+std::uint8_t ScriptedPlatform::readKey(std::string_view) {
   output_.flush();
   ++keysRead;
   if (!input_.atEnd()) return static_cast<std::uint8_t>(input_.takeByte());
