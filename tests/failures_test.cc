@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,15 @@ const std::string kBannerLine = std::string(kBanner) + "\r\n";
 std::vector<std::string> withSeed(std::vector<std::string> options) {
   options.insert(options.begin(), "--seed=" + std::to_string(kSeed));
   return options;
+}
+
+/// In the child before the program starts: into dir, or out with status
+/// 127 and the reason on standard error, which the test then shows.
+void enterDirectory(const std::string& dir) {
+  if (chdir(dir.c_str()) != 0) {
+    std::fprintf(stderr, "chdir %s: %s\n", dir.c_str(), std::strerror(errno));
+    _exit(127);
+  }
 }
 
 /// Puts a file (or a directory) on a descriptor of the child.
@@ -120,7 +131,8 @@ TEST(Failures, AReaderThatGoesAwayEndsTheRunQuietly) {
     if (c.bySignal) {
       EXPECT_TRUE(child.killedBy(SIGPIPE)) << child.describeStatus();
     } else {
-      EXPECT_TRUE(child.exitedWith(kBrokenPipeStatus)) << child.describeStatus();
+      // 128 + SIGPIPE, the status a shell shows for a tool ended by one.
+      EXPECT_TRUE(child.exitedWith(141)) << child.describeStatus();
     }
     EXPECT_EQ(child.err(), "");
   }
@@ -146,35 +158,28 @@ TEST(Failures, AFailedReadIsReportedOnStandardOutputWithStatus2) {
     std::vector<std::string> options;
     std::function<void()> setUp;
     std::string expected;  // everything after the banner
-    bool needsMemoryFile;
   };
   const std::string stdinIsDirectory = "I/O error: read standard input: Is a directory\r\n";
   const Case cases[] = {
-      {"/INPUT from a directory", {"/INPUT"}, [&] { redirect(0, directory, O_RDONLY); }, stdinIsDirectory, false},
+      {"/INPUT from a directory", {"/INPUT"}, [&] { redirect(0, directory, O_RDONLY); }, stdinIsDirectory},
       {"a script from a directory on standard input", {"/SC"}, [&] { redirect(0, directory, O_RDONLY); },
-       stdinIsDirectory, false},
+       stdinIsDirectory},
       {"a key from a directory on standard input",
        {"/PR1", "/MY3"},
        [&] { redirect(0, directory, O_RDONLY); },
-       "", false},
+       ""},
       // With standard input closed, a script that reads standard input must
       // meet the closed descriptor, not its own file.
       {"/INPUT in a script with standard input closed",
        {"/SCinput.scr"},
        [&] {
          close(0);
-         chdir(directory.c_str());
+         enterDirectory(directory);
        },
-       "I/O error: read standard input: Bad file descriptor\r\n", false},
-      {"a source file that fails to read", {"/F/proc/self/mem"}, {},
-       "Parsing: /PROC/SELF/MEM\r\nI/O error: read /PROC/SELF/mem: Input/output error\r\n", true},
-      {"a script that fails to read", {"/SC/proc/self/mem"}, {},
-       "I/O error: read /PROC/SELF/MEM: Input/output error\r\n", true},
+       "I/O error: read standard input: Bad file descriptor\r\n"},
   };
-  const bool memoryFile = ownMemoryFileFailsToRead();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.needsMemoryFile && !memoryFile) continue;
     ChildProcess child(withSeed(c.options), c.setUp);
     EXPECT_TRUE(child.exitedWith(2)) << child.describeStatus();
     const std::string& out = child.out();
@@ -186,6 +191,28 @@ TEST(Failures, AFailedReadIsReportedOnStandardOutputWithStatus2) {
       EXPECT_EQ(out, kBannerLine + c.expected);
     }
     EXPECT_EQ(countOf(out, "I/O error: "), 1u);
+    EXPECT_EQ(child.err(), "");
+  }
+}
+
+TEST(Failures, AFileThatOpensButFailsToReadIsReportedWithStatus2) {
+  // A process's own memory file opens, and a read at its start fails.
+  if (!ownMemoryFileFailsToRead()) GTEST_SKIP() << "this system's /proc/self/mem does not fail a read at its start";
+  struct Case {
+    const char* what;
+    std::string option;
+    std::string expected;  // everything after the banner
+  };
+  const Case cases[] = {
+      {"a source file", "/F/proc/self/mem",
+       "Parsing: /PROC/SELF/MEM\r\nI/O error: read /PROC/SELF/mem: Input/output error\r\n"},
+      {"a script", "/SC/proc/self/mem", "I/O error: read /PROC/SELF/MEM: Input/output error\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildProcess child(withSeed({c.option}));
+    EXPECT_TRUE(child.exitedWith(2)) << child.describeStatus();
+    EXPECT_EQ(child.out(), kBannerLine + c.expected);
     EXPECT_EQ(child.err(), "");
   }
 }
@@ -218,7 +245,7 @@ TEST(Failures, AMatchedSourceThatCannotBeOpenedEndsWithFileNotFoundAndStatus1) {
   }
   if (pattern.empty()) GTEST_SKIP() << "no readable-looking file that fails to open";
   const std::string directory = dir.path();
-  ChildProcess child(withSeed({pattern, "/TEST"}), [&] { chdir(directory.c_str()); });
+  ChildProcess child(withSeed({pattern, "/TEST"}), [&] { enterDirectory(directory); });
   EXPECT_TRUE(child.exitedWith(1)) << child.describeStatus();
   std::string upper = pattern.substr(2);
   for (char& ch : upper)
@@ -285,7 +312,7 @@ TEST(Failures, HostileInputAndExtremeSettingsEndNormally) {
     SCOPED_TRACE(shown);
     dir.file("stdin", c.standardInput);
     ChildProcess child(withSeed(c.options), [&] {
-      chdir(directory.c_str());
+      enterDirectory(directory);
       redirect(0, inputFile, O_RDONLY);
     });
     EXPECT_TRUE(child.exitedWith(0)) << child.describeStatus();

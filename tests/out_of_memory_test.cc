@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 #include "driver/program.h"
 
@@ -31,6 +33,7 @@ namespace jabberix {
 namespace {
 
 using test_support::ChildProcess;
+using test_support::PseudoTerminal;
 using test_support::TempDir;
 
 struct Outcome {
@@ -51,6 +54,10 @@ struct Scenario {
   const char* name;
   std::vector<std::string> arguments;
   std::string standardInput;
+  /// Typed ahead on a controlling terminal, when not empty: the keys of
+  /// the pauses once standard input is used up (the prompt is then shown
+  /// on the terminal too, standard output being a pipe).
+  std::string typedAhead = "";
 };
 
 bool isBeginningOf(std::string_view part, std::string_view whole) { return whole.substr(0, part.size()) == part; }
@@ -86,9 +93,18 @@ class OutOfMemory : public ::testing::TestWithParam<Scenario> {
   /// The run with the n-th allocation failing (0: none fails).
   Outcome run(unsigned long n) {
     const Scenario& s = GetParam();
+    std::optional<PseudoTerminal> pty;
+    if (!s.typedAhead.empty()) {
+      pty.emplace();
+      pty->type(s.typedAhead);
+    }
     ChildProcess child(
         s.arguments,
         [&] {
+          if (pty) {
+            pty->becomeControllingTerminal();
+            pty->closeInChild();
+          }
           if (chdir(tmp.path().c_str()) != 0) _exit(126);
           int fd = open(inputPath.c_str(), O_RDONLY);
           dup2(fd, 0);
@@ -144,28 +160,19 @@ const Scenario kScenarios[] = {
     {"LoadedStore", {"--seed=11", "/FTEXTS/*.TXT", "/MY30", "/P10"}, ""},
     {"StandardInput", {"--seed=12", "/INPUT", "/MY20", "/R"}, "First words here. And more of them!\r\nA tail"},
     {"Scripts", {"--seed=13", "/SCOUTER.OPT", "/SC", "/MY25"}, "/MX60\r\n/FTEXTS/TWO.TXT\r\n"},
+    {"PromptOnTheTerminal", {"--seed=19", "/MY12", "/PR4"}, "", "x y\n"},
     {"ColouredBabble", {"--seed=14", "/A", "/C2", "/MY40", "/SP3", "/MX50", "/PR7"}, ""},
     {"Listing", {"--seed=15", "/FTEXTS/*.TXT", "/INPUT", "/A", "/TEST", "/PR5"}, "One. Two? Three!"},
     {"MissingSource", {"--seed=16", "/FTEXTS/ONE.TXT", "/FNOPE.TXT", "/MY5"}, ""},
     {"Plain", {"--seed=17", "--plain", "/FTEXTS/*.TXT", "/FTEXTS/NONE*", "/BOGUS", "/MY15"}, ""},
+    // A read that fails: the input/output error report.
+    {"FailedRead", {"--seed=18", "/A", "/FTEXTS/ONE.TXT", "/F/proc/self/mem", "/MY5"}, ""},
     {"BadSeed", {"--seed=x\ny", "/MY5"}, ""},
     {"Help", {"--help"}, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(WholeRuns, OutOfMemory, ::testing::ValuesIn(kScenarios),
                          [](const ::testing::TestParamInfo<Scenario>& p) { return std::string(p.param.name); });
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 /// The program in dir under an address-space limit of the given size.
 ChildProcess runLimited(const std::string& dir, const std::vector<std::string>& arguments, rlim_t kilobytes) {
@@ -177,7 +184,7 @@ ChildProcess runLimited(const std::string& dir, const std::vector<std::string>& 
 }
 
 TEST(OutOfMemoryReport, NamesThatCannotFitEndTheRunAfterTheBannerAndTheParsingLine) {
-  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+  if (test_support::kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
   // 16,000 names of 240 bytes: nearly 4 MB that the search must hold to
   // sort them.
   TempDir tmp;

@@ -49,7 +49,7 @@ class ScriptedPlatform : public Platform {
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override { errors.append(line); }
   void setSignalFarewell(std::string_view farewell) override { signalFarewell = farewell; }
-  std::uint8_t readKey() override;
+  std::uint8_t readKey(std::string_view prompt) override;
   FileTree& fileTree() override { return inMemory_ ? static_cast<FileTree&>(memory_) : disk_; }
 
   /// The tree in memory, which from now on takes the real file system's
