@@ -137,7 +137,7 @@ int MemoryFileTree::walk(std::string_view path, bool followLast, std::size_t* fo
   return walk(working_, path, followLast, found, 0);
 }
 
-std::size_t MemoryFileTree::make(std::string_view path, Type type) {
+std::size_t MemoryFileTree::make(std::string_view path, Type type, bool create) {
   std::size_t at = 0;
   std::size_t current = !path.empty() && path.front() == '/' ? 0 : working_;
   for (;;) {
@@ -156,7 +156,10 @@ std::size_t MemoryFileTree::make(std::string_view path, Type type) {
         throw std::logic_error("a link on the way that leads nowhere: " + std::string(path));
       next = reached;
     }
-    if (next == 0) {
+    if (next == 0 && !create) throw std::logic_error("no such entry: " + std::string(path));
+    if (!create) {
+      if (last) return next;
+    } else if (next == 0) {
       next = nodes_.size();
       Node made;
       made.type = last ? type : Type::Folder;
@@ -191,15 +194,11 @@ void MemoryFileTree::link(std::string_view path, std::string_view target) {
 void MemoryFileTree::special(std::string_view path) { make(path, Type::Special); }
 
 void MemoryFileTree::setReadable(std::string_view path, bool readable) {
-  std::size_t node = 0;
-  if (walk(path, false, &node) != 0) throw std::logic_error("no such entry: " + std::string(path));
-  nodes_[node].readable = readable;
+  nodes_[make(path, Type::File, false)].readable = readable;
 }
 
 void MemoryFileTree::setSearchable(std::string_view path, bool searchable) {
-  std::size_t node = 0;
-  if (walk(path, false, &node) != 0) throw std::logic_error("no such entry: " + std::string(path));
-  nodes_[node].searchable = searchable;
+  nodes_[make(path, Type::Folder, false)].searchable = searchable;
 }
 
 void MemoryFileTree::changeDirectory(std::string_view path) {

@@ -72,8 +72,10 @@ class MemoryFileTree : public FileTree {
   int walk(std::string_view path, bool followLast, std::size_t* found) const;
   /// The entry of that name in a folder, or 0 (the root is no one's entry).
   std::size_t entry(std::size_t folder, std::string_view name) const;
-  /// The node at path, made (with the folders on the way) as the type given.
-  std::size_t make(std::string_view path, Type type);
+  /// The node at path, made (with the folders on the way) as the type given;
+  /// with create false, the one that is there (a link itself, not where it
+  /// leads). Rights are not asked for: this is the test laying out.
+  std::size_t make(std::string_view path, Type type, bool create = true);
 
   std::vector<Node> nodes_;
   std::size_t working_ = 0;
