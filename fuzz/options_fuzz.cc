@@ -221,16 +221,26 @@ std::string plainLines(std::string_view text) {
   return plain;
 }
 
+/// The files of a run, in memory: the script S and a short text to load.
+void layOutFiles(ScriptedPlatform& platform, const std::string& script) {
+  test_support::MemoryFileTree& files = platform.memoryFiles();
+  files.file("D/a.txt",
+             "The quick brown fox jumps over the lazy dog and keeps running far away from here.\r\n"
+             "Mid-day at 5, then rest! Where to? Nowhere; home.\r\n");
+  files.file("S", script);
+}
+
 /// The same run under --plain: where the normal run wrote no colour code and
 /// made no pause, standard output is its babble (or listing) in plain lines,
 /// the random draws being the same, and the messages of a problem are on
 /// standard error, in their order, each ended by a line feed.
-void checkPlainRun(const std::vector<std::string>& arguments, const std::string& input, std::uint32_t seed,
-                   const std::string& out, const RunOutput& run, int status) {
+void checkPlainRun(const std::vector<std::string>& arguments, const std::string& script, const std::string& input,
+                   std::uint32_t seed, const std::string& out, const RunOutput& run, int status) {
   if (run.cut || out.find_first_of("\x1b\x03") != std::string::npos ||
       out.find(kPrompt) != std::string::npos)
     return;
   ScriptedPlatform platform(seed, input);
+  layOutFiles(platform, script);
   platform.failWritesAfter = kOutputCap;
   const int plainStatus = runProgram(platform, arguments, NotionalHeap::kDefaultSize, true);
   const std::string plain = platform.written();
@@ -274,11 +284,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkOptionTable(scriptLines);
 
   ScriptedPlatform platform(static_cast<std::uint32_t>(size) * 2654435761u, parts[2]);
-  test_support::MemoryFileTree& files = platform.memoryFiles();
-  files.file("D/a.txt",
-             "The quick brown fox jumps over the lazy dog and keeps running far away from here.\r\n"
-             "Mid-day at 5, then rest! Where to? Nowhere; home.\r\n");
-  files.file("S", parts[1]);
+  layOutFiles(platform, parts[1]);
   platform.failWritesAfter = kOutputCap;
   const int status = runProgram(platform, arguments);
   const std::string out = platform.written();
@@ -310,6 +316,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(run.bytesUsed == 81 * run.phraseCount, "81 bytes used a phrase");
     checkBabbleTail(run);
   }
-  checkPlainRun(arguments, parts[2], static_cast<std::uint32_t>(size) * 2654435761u, out, run, status);
+  checkPlainRun(arguments, parts[1], parts[2], static_cast<std::uint32_t>(size) * 2654435761u, out, run, status);
   return 0;
 }
