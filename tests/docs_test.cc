@@ -301,6 +301,7 @@ TEST(DocsOptions, EveryOptionAndEveryDefaultIsDocumentedEverywhere) {
       {"/C2", "/C2`", ".B /C2", std::nullopt},
       {"/TEST", "/TEST`", ".B /TEST", std::nullopt},
       {"--seed", "--seed N`", ".BI \\-\\-seed \" N\\fR, \" \\-\\-seed= N", std::nullopt},
+      {"--plain", "--plain`", ".B \\-\\-plain", std::nullopt},
       {"--help", "--help`", ".B \\-\\-help", std::nullopt},
       {"--version", "--version`", ".B \\-\\-version", std::nullopt},
   };

@@ -37,7 +37,7 @@ class LinuxPlatform : public Platform {
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override;
   void setSignalFarewell(std::string_view bytes) override;
-  std::uint8_t readKey() override;
+  std::uint8_t readKey(std::string_view prompt) override;
 
  private:
   /// Hundredths of a second since local midnight, from the system clock.

@@ -46,8 +46,10 @@ class Platform {
   /// colour codes have reached it).
   virtual void setSignalFarewell(std::string_view bytes) = 0;
   /// One key without echo (kEscapeKey for Esc). Collected output is
-  /// written before the wait.
-  virtual std::uint8_t readKey() = 0;
+  /// written before the wait. When the key comes from a terminal that
+  /// standard output is not, the prompt is shown on that terminal during
+  /// the wait and erased after it, so that the wait is never silent.
+  virtual std::uint8_t readKey(std::string_view prompt) = 0;
 
   // The files: the real file system, met as file_names.h describes, on
   // every platform; a test platform may lay out files of its own instead.

@@ -20,9 +20,9 @@ const std::string kErasure = [] {
 class KeyWatcher : public ScriptedPlatform {
  public:
   std::string writtenAtKey;
-  std::uint8_t readKey() override {
+  std::uint8_t readKey(std::string_view prompt) override {
     writtenAtKey = written();
-    return ScriptedPlatform::readKey();
+    return ScriptedPlatform::readKey(prompt);
   }
 };
 
