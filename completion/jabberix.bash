@@ -10,8 +10,10 @@ _jabberix() {
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
   COMPREPLY=()
 
-  # The value of --seed is a number of the user's own.
+  # The value of --seed is a number of the user's own (after "--seed" or,
+  # since the shell splits words at '=', after "--seed=").
   [[ $prev == --seed ]] && return 0
+  ((COMP_CWORD > 1)) && [[ $prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --seed ]] && return 0
 
   local options='/F /INPUT /SC /R /MX /MY /SP /P /PR /S /A /NA /A1 /A2 /C1 /C2 /TEST'
   local valued=' /F /SC /MX /MY /SP /P /PR /S '

@@ -120,7 +120,8 @@ TEST(Failures, AReaderThatGoesAwayEndsTheRunQuietly) {
     if (c.bySignal) {
       EXPECT_TRUE(child.killedBy(SIGPIPE)) << child.describeStatus();
     } else {
-      EXPECT_TRUE(child.exitedWith(kBrokenPipeStatus)) << child.describeStatus();
+      // 128 + SIGPIPE, the status a shell shows for a tool ended by one.
+      EXPECT_TRUE(child.exitedWith(141)) << child.describeStatus();
     }
     EXPECT_EQ(child.err(), "");
   }
