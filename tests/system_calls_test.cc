@@ -7,6 +7,7 @@
 // turned into a failure (or a short write taken for a whole one) the test
 // fails, never only on a lucky schedule.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <pty.h>
 #include <signal.h>
@@ -23,8 +24,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "platform/failure.h"
 #include "platform/fd_source.h"
@@ -58,6 +57,8 @@ ssize_t getrandom(void* buffer, size_t length, unsigned int flags) {
   }
   std::size_t n = std::min(reply.bytes, length);
   for (std::size_t i = 0; i < n; ++i) static_cast<std::uint8_t*>(buffer)[i] = gRandomNext++;
+  // errno as an earlier interruption left it: only a failed call sets it.
+  errno = EINTR;
   return static_cast<ssize_t>(n);
 }
 
@@ -72,7 +73,7 @@ constexpr auto kPatience = std::chrono::seconds(20);
 /// stray one harms nothing, and which the program never handles itself.
 constexpr int kInterrupt = SIGURG;
 std::atomic<int> gInterruptions{0};  // lock-free, so a handler may count
-int gNoteFd = -1;  ///< in a child: where the handler tells the parent
+int gNoteFd = -1;                    ///< in a child: where the handler tells the parent
 
 void noteInterruption(int) {
   ++gInterruptions;
@@ -454,11 +455,12 @@ std::string counting(std::size_t from, std::size_t count) {
 }
 
 TEST(SystemCalls, TheRandomSourceIsAskedAgainWhenInterruptedOrShort) {
-  // A pool of 256 bytes, filled by an interrupted call, a short one, another
-  // interrupted one and the rest; the next pool by one call.
-  const std::string bytes = unpredictableBytes({{EINTR, 0}, {0, 100}, {EINTR, 0}, {0, 1000}, {0, 1000}}, 300);
+  // A pool of 256 bytes, filled by an interrupted call, two short ones (of
+  // one byte and of 99), another interrupted one and the rest; the next
+  // pool by one call.
+  const std::string bytes = unpredictableBytes({{EINTR, 0}, {0, 1}, {0, 99}, {EINTR, 0}, {0, 1000}, {0, 1000}}, 300);
   EXPECT_EQ(bytes, counting(0, 256) + counting(256, 44));
-  EXPECT_EQ(gRandomCalls, 5u);
+  EXPECT_EQ(gRandomCalls, 6u);
 }
 
 TEST(SystemCalls, WithoutARandomSourceTheBytesLeftAreZero) {
