@@ -469,6 +469,9 @@ TEST(SystemCalls, WithoutARandomSourceTheBytesLeftAreZero) {
   EXPECT_EQ(unpredictableBytes({{ENOSYS, 0}, {0, 10}}, 266), std::string(256, '\0') + counting(0, 10));
   EXPECT_EQ(unpredictableBytes({{0, 56}, {0, 0}, {0, 10}}, 266),
             counting(0, 56) + std::string(200, '\0') + counting(56, 10));
+  // Zero, not what the pool held before.
+  EXPECT_EQ(unpredictableBytes({{0, 256}, {ENOSYS, 0}, {0, 10}}, 522),
+            counting(0, 256) + std::string(256, '\0') + counting(0, 10));
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ struct Case {
   std::vector<std::string> options;
   std::string standardInput;
   std::string expected;
+  std::uint32_t seed = 1;
 };
 
 /// Runs each case in a directory holding words.txt and opts.opt.
@@ -60,7 +61,7 @@ void expectRuns(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     std::string shown;
     for (const std::string& o : c.options) shown += o + " ";
-    ScriptedPlatform p(1, c.standardInput);
+    ScriptedPlatform p(c.seed, c.standardInput);
     EXPECT_EQ(runProgram(p, c.options), 0) << shown;
     EXPECT_EQ(p.written(), c.expected) << shown;
     EXPECT_EQ(p.errors, "") << shown;
@@ -104,6 +105,26 @@ TEST(WholeRun, EveryDefaultShowsInTheBytes) {
   expectRuns({
       {{"/MY3"}, "", kThreeLines},
       {{"/A", "/MY2"}, "", kColouredTwoLines},
+  });
+}
+
+TEST(WholeRun, OneRunInTwentyStirsUntilTheTickMoves) {
+  // Seed 22 draws the 0 in 20 that stirs the random source before the first
+  // sentence (seed 1, pinned with /MY2 below, does not).
+  expectRuns({
+      {{"/MY2"},
+       "",
+       lines({
+           "",
+           "Jabberix:    162 bytes used.",
+           "Phrases:     2",
+           "Lines to go: 2",
+           "",
+           "  Jabberix Jabberix is, for, Jabberix is the bumbling, babbling Daro ",
+           "phrase for Jabberix blab to Brisk-Blurbs for Jabberix simply the sample",
+           "phrase for. ",
+       }),
+       22},
   });
 }
 
