@@ -5,9 +5,7 @@ include(GoogleTest)
 # whole-run tests of the built binary live in tests/.
 file(GLOB_RECURSE JABBERIX_TEST_SOURCES CONFIGURE_DEPENDS src/*_test.cc tests/*_test.cc)
 add_executable(jabberix_tests ${JABBERIX_TEST_SOURCES})
-target_link_libraries(jabberix_tests PRIVATE jabberix_core GTest::gtest GTest::gtest_main util)
-# Fixture helpers shared by the tests (tests/support).
-target_include_directories(jabberix_tests PRIVATE tests)
+target_link_libraries(jabberix_tests PRIVATE jabberix_test_support GTest::gtest GTest::gtest_main util)
 target_compile_definitions(jabberix_tests PRIVATE
   JABBERIX_BINARY="$<TARGET_FILE:jabberix>"
   JABBERIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -20,6 +18,16 @@ target_compile_definitions(jabberix_tests PRIVATE
   JABBERIX_FAILING_ALLOCATION_BINARY="$<TARGET_FILE:jabberix_failing_allocation>")
 add_dependencies(jabberix_tests jabberix jabberix_failing_allocation)
 gtest_discover_tests(jabberix_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+# g++ 12 at -O3 reports an overlapping memcpy inside <string> where a string
+# literal is put in front of a temporary std::string ("p" + std::to_string(n));
+# there is no overlap: a known false positive of that compiler. The tests build
+# their expectations that way all over, so the warning is off for the test
+# program, with that compiler only; the program's own code stays checked.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(jabberix_tests PRIVATE -Wno-restrict)
+endif()
 
 # The shared whole-run cases, when the conformance kit sits beside the checkout.
 set(JABBERIX_CONFORMANCE "${PROJECT_SOURCE_DIR}/../shared/conformance")

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,15 +20,15 @@
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "driver/program.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace jabberix {
 namespace {
 
-using child_run::ChildProcess;
-using child_run::countOf;
-using testing::InDirectory;
-using testing::TempDir;
+using test_support::ChildProcess;
+using test_support::countOf;
+using test_support::InDirectory;
+using test_support::TempDir;
 
 constexpr std::uint32_t kSeed = 977;
 const std::string kBannerLine = std::string(kBanner) + "\r\n";
@@ -34,6 +36,15 @@ const std::string kBannerLine = std::string(kBanner) + "\r\n";
 std::vector<std::string> withSeed(std::vector<std::string> options) {
   options.insert(options.begin(), "--seed=" + std::to_string(kSeed));
   return options;
+}
+
+/// In the child before the program starts: into dir, or out with status
+/// 127 and the reason on standard error, which the test then shows.
+void enterDirectory(const std::string& dir) {
+  if (chdir(dir.c_str()) != 0) {
+    std::fprintf(stderr, "chdir %s: %s\n", dir.c_str(), std::strerror(errno));
+    _exit(127);
+  }
 }
 
 /// Puts a file (or a directory) on a descriptor of the child.
@@ -164,7 +175,7 @@ TEST(Failures, AFailedReadIsReportedOnStandardOutputWithStatus2) {
        {"/SCinput.scr"},
        [&] {
          close(0);
-         chdir(directory.c_str());
+         enterDirectory(directory);
        },
        "I/O error: read standard input: Bad file descriptor\r\n", false},
       {"a source file that fails to read", {"/F/proc/self/mem"}, {},
@@ -219,7 +230,7 @@ TEST(Failures, AMatchedSourceThatCannotBeOpenedEndsWithFileNotFoundAndStatus1) {
   }
   if (pattern.empty()) GTEST_SKIP() << "no readable-looking file that fails to open";
   const std::string directory = dir.path();
-  ChildProcess child(withSeed({pattern, "/TEST"}), [&] { chdir(directory.c_str()); });
+  ChildProcess child(withSeed({pattern, "/TEST"}), [&] { enterDirectory(directory); });
   EXPECT_TRUE(child.exitedWith(1)) << child.describeStatus();
   std::string upper = pattern.substr(2);
   for (char& ch : upper)
@@ -286,7 +297,7 @@ TEST(Failures, HostileInputAndExtremeSettingsEndNormally) {
     SCOPED_TRACE(shown);
     dir.file("stdin", c.standardInput);
     ChildProcess child(withSeed(c.options), [&] {
-      chdir(directory.c_str());
+      enterDirectory(directory);
       redirect(0, inputFile, O_RDONLY);
     });
     EXPECT_TRUE(child.exitedWith(0)) << child.describeStatus();

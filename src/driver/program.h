@@ -9,7 +9,9 @@
 
 namespace jabberix {
 
-inline constexpr std::string_view kBanner = "Jabberix v1.2 - a text babbler, by the Jabberix developers";
+/// The first line of every run. JABBERIX_VERSION is the project's version,
+/// handed down by the build from the one place it is written.
+inline constexpr std::string_view kBanner = "Jabberix v" JABBERIX_VERSION " - a text babbler, by the Jabberix developers";
 
 /// The status of a run whose standard output was closed by its reader: the
 /// one a shell shows for a tool ended by a broken pipe.
@@ -24,8 +26,11 @@ inline constexpr std::string_view kOutOfMemoryReport = "jabberix: out of memory\
 /// clock, and the two built-in phrases in the store.
 void initialiseDefaults(ProgramState& state);
 
+/// Lines of the test listing between two pauses.
+inline constexpr std::uint16_t kListingLinesPerPause = 20;
+
 /// The test listing: "slot: (count) phrase" a line, with a pause after
-/// every 20th line.
+/// every kListingLinesPerPause-th line.
 void listPhrases(ProgramState& state);
 
 /// The run sequence: banner, defaults, every argument as an option, the
