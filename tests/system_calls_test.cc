@@ -394,6 +394,34 @@ TEST(SystemCalls, WritesGoOnAfterAShortWriteAndAnInterruptedOne) {
   }
 }
 
+TEST(SystemCalls, AStandardErrorThatFailsIsGivenUpQuietly) {
+  // The report of a failed standard output has nowhere left to go when
+  // standard error fails too (a full disk): the write is given up, and the
+  // program still ends by itself.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int full = open("/dev/full", O_WRONLY);
+    if (full < 0) _exit(3);
+    dup2(full, 2);
+    LinuxPlatform platform(std::uint32_t{1});
+    platform.writeError("I/O error: write standard output: No space left on device\n");
+    _exit(0);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the write to a failing standard error never gave up";
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+}
+
 // --- Closing ------------------------------------------------------------------
 
 TEST(SystemCalls, AFailedCloseIsReportedAndNeverRepeated) {
