@@ -72,7 +72,11 @@ std::unique_ptr<DirectoryListing> LinuxFileTree::openDirectory(const std::string
     return nullptr;
   }
   *error = 0;
-  return std::make_unique<LinuxListing>(d);
+  // Closed again should there be no memory for the listing.
+  std::unique_ptr<DIR, int (*)(DIR*)> opened(d, closedir);
+  auto listing = std::make_unique<LinuxListing>(d);
+  opened.release();
+  return listing;
 }
 
 int LinuxFileTree::openError(const std::string& path, std::string_view name) {
@@ -89,7 +93,12 @@ std::unique_ptr<ByteSource> LinuxFileTree::openFile(const std::string& path, std
     return nullptr;
   }
   *error = 0;
-  return std::make_unique<FdSource>(fd, std::string(name), true);
+  try {
+    return std::make_unique<FdSource>(fd, std::string(name), true);
+  } catch (...) {
+    close(fd);  // no memory for the source: the descriptor is not kept either
+    throw;
+  }
 }
 
 }  // namespace jabberix
