@@ -1,5 +1,5 @@
 // The FlowWriter writing pieces into the scripted platform's collected
-// output, as the babble does into a file: wrapping, paragraph draws and
+// output, as the babble does into a file: wrapping, paragraph breaks and
 // the line count included.
 #include <benchmark/benchmark.h>
 
@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "bench_text.h"
-#include "platform/scripted_platform.h"
+#include "support/pieces.h"
+#include "support/scripted_platform.h"
 #include "terminal/flow_writer.h"
 
 namespace jabberix {
@@ -26,7 +27,7 @@ std::vector<std::string> pieces() {
     std::size_t end = at;
     for (unsigned w = 0; w < words && end != std::string::npos; ++w) end = text.find(' ', end + 1);
     if (end == std::string::npos) break;
-    result.push_back(text.substr(at, end - at + 1));
+    if (end - at + 1 <= kPhraseLength) result.push_back(text.substr(at, end - at + 1));
     at = end + 1;
     words = words % 5 + 1;
   }
@@ -35,10 +36,8 @@ std::vector<std::string> pieces() {
 
 void BM_WriteFlowing(benchmark::State& state) {
   const std::vector<std::string> all = pieces();
-  Settings settings;
+  TerminalSettings settings;
   settings.lineBudget = 1 << 30;
-  RandomSource random;
-  random.seed = 7;
   std::size_t next = 0;
   std::size_t bytes = 0;
   while (state.KeepRunningBatch(4096)) {
@@ -47,11 +46,14 @@ void BM_WriteFlowing(benchmark::State& state) {
     auto platform = std::make_unique<ScriptedPlatform>();
     Console console(*platform, settings);
     FlowWriter flow;
+    test_support::PieceMaker makePiece;
     state.ResumeTiming();
     for (int i = 0; i < 4096; ++i) {
       const std::string& piece = all[next];
       next = (next + 1) % all.size();
-      writeFlowing(flow, console, random, i % 3 == 0, piece);
+      const PieceStart start =
+          i % 15 == 0 ? PieceStart::Paragraph : (i % 3 == 0 ? PieceStart::Sentence : PieceStart::Inner);
+      writeFlowing(flow, console, start, makePiece(piece));
       bytes += piece.size();
     }
     state.PauseTiming();

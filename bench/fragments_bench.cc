@@ -5,7 +5,7 @@
 
 #include "babble/fragments.h"
 #include "bench_text.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "util/strings.h"
 
 namespace jabberix {

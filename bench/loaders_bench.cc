@@ -12,7 +12,7 @@
 #include <string>
 
 #include "bench_text.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "store/source_files.h"
 #include "store/standard_input.h"
 #include "util/strings.h"
@@ -70,7 +70,7 @@ void BM_SourceFileLoader(benchmark::State& state) {
   TextFile file(bench::prose(kTextBytes));
   for (auto _ : state) {
     ScriptedPlatform platform;
-    Settings settings;
+    LoadSettings settings;
     PhraseStore store;
     std::uint16_t sources = 0;
     Messages messages(platform);
@@ -87,7 +87,7 @@ void BM_SentenceReader(benchmark::State& state) {
   const std::string text = bench::prose(kSentenceBytes);
   for (auto _ : state) {
     InputPlatform platform(text);
-    Settings settings;
+    LoadSettings settings;
     PhraseStore store;
     std::uint16_t sources = 0;
     Messages messages(platform);

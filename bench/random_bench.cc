@@ -4,7 +4,7 @@
 
 #include "babble/random_source.h"
 #include "platform/linux_platform.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace jabberix {
 namespace {

@@ -12,7 +12,7 @@ target_compile_options(jabberix_core PUBLIC ${JABBERIX_FUZZ_SANITIZERS} -fsaniti
 target_link_options(jabberix_core PUBLIC ${JABBERIX_FUZZ_SANITIZERS})
 
 add_library(jabberix_fuzz_support STATIC fuzz/fuzz_support.cc)
-target_link_libraries(jabberix_fuzz_support PUBLIC jabberix_core)
+target_link_libraries(jabberix_fuzz_support PUBLIC jabberix_test_support)
 target_include_directories(jabberix_fuzz_support PUBLIC fuzz)
 
 file(GLOB JABBERIX_FUZZ_SOURCES CONFIGURE_DEPENDS fuzz/*_fuzz.cc)

@@ -5,9 +5,7 @@ include(GoogleTest)
 # whole-run tests of the built binary live in tests/.
 file(GLOB_RECURSE JABBERIX_TEST_SOURCES CONFIGURE_DEPENDS src/*_test.cc tests/*_test.cc)
 add_executable(jabberix_tests ${JABBERIX_TEST_SOURCES})
-target_link_libraries(jabberix_tests PRIVATE jabberix_core GTest::gtest GTest::gtest_main util)
-# Fixture helpers shared by the tests (tests/support).
-target_include_directories(jabberix_tests PRIVATE tests)
+target_link_libraries(jabberix_tests PRIVATE jabberix_test_support GTest::gtest GTest::gtest_main util)
 target_compile_definitions(jabberix_tests PRIVATE
   JABBERIX_BINARY="$<TARGET_FILE:jabberix>"
   JABBERIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -44,7 +44,7 @@
 #include "driver/program.h"
 #include "fuzz_support.h"
 #include "platform/failure.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace jabberix::fuzz {
 namespace {
@@ -298,7 +298,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform.failWritesAfter = before.size() + outputBound(s);
   std::string all;
   try {
-    runBabble(state->store, state->random, state->flow, state->console, state->memoryBaseline);
+    runBabble(state->store, state->random, state->flow, state->console, state->settings, state->memoryBaseline);
     all = platform.written();
   } catch (const IoFailure&) {
     violation("the run wrote more than its line budget allows", std::to_string(outputBound(s)) + " bytes");

@@ -26,7 +26,7 @@
 #include "driver/options.h"
 #include "driver/program.h"
 #include "fuzz_support.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "util/strings.h"
 
 namespace jabberix::fuzz {

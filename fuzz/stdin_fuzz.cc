@@ -25,7 +25,7 @@
 
 #include "driver/program.h"
 #include "fuzz_support.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace jabberix::fuzz {
 namespace {

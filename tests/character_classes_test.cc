@@ -17,7 +17,7 @@
 #include "driver/command_line.h"
 #include "driver/program.h"
 #include "platform/file_names.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "store/source_files.h"
 #include "store/standard_input.h"
 #include "support/loader_fixture.h"
@@ -210,7 +210,7 @@ TEST(CharacterClasses, OnlyTheSmallLettersAreUpperCased) {
   expectEveryBoundary(rows);
   for (const Row& row : rows) {
     EXPECT_EQ(upperCase("x" + byteText(row.byte) + "y"), "X" + byteText(row.upper) + "Y") << shown(row.byte);
-    EXPECT_EQ(capitaliseFirst(byteText(row.byte) + "y"), byteText(row.upper) + "y") << shown(row.byte);
+    EXPECT_EQ(upperCaseChar(static_cast<char>(row.byte)), static_cast<char>(row.upper)) << shown(row.byte);
   }
 }
 
@@ -276,7 +276,7 @@ TEST(CharacterClasses, SentenceMarksOfStandardInput) {
       case kInputEnd:
         break;  // "abc" has no mark before the end
     }
-    testing::LoaderFixture f("abc" + b + "def.");
+    test_support::LoaderFixture f("abc" + b + "def.");
     f.putBuiltIns();
     loadStandardInput(f.load);
     EXPECT_EQ(f.phrasesAfter(2), expected) << shown(row.byte);
@@ -346,7 +346,7 @@ TEST(CharacterClasses, OnlyTheSpaceEndsAWordPieceOfASourceLine) {
       {31, kOrdinary},  {33, kOrdinary},  {',', kOrdinary}, {0xA0, kOrdinary},
   };
   expectEveryBoundary(rows);
-  testing::TempDir dir;
+  test_support::TempDir dir;
   const std::string a(40, 'a'), b(40, 'b');
   for (const Row& row : rows) {
     const std::string name = dir.file("line.txt", a + byteText(row.byte) + b);
@@ -363,7 +363,7 @@ TEST(CharacterClasses, OnlyTheSpaceEndsAWordPieceOfASourceLine) {
         expected = {a};
         break;
     }
-    testing::LoaderFixture f;
+    test_support::LoaderFixture f;
     loadSourceFile(f.load, name);
     EXPECT_EQ(f.phrases(), expected) << shown(row.byte);
   }

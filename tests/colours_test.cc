@@ -15,10 +15,10 @@
 
 namespace {
 
-using jabberix::child_run::ChildProcess;
-using jabberix::child_run::countOf;
-using jabberix::child_run::kPausePromptText;
-using jabberix::child_run::PseudoTerminal;
+using jabberix::test_support::ChildProcess;
+using jabberix::test_support::countOf;
+using jabberix::test_support::kPausePromptText;
+using jabberix::test_support::PseudoTerminal;
 
 const std::string kReset = "\x1b[0m";
 const std::string kClosedInput = "I/O error: read standard input: Bad file descriptor\r\n";

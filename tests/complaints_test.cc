@@ -21,8 +21,8 @@
 
 namespace {
 
-using jabberix::child_run::ChildProcess;
-using jabberix::testing::TempDir;
+using jabberix::test_support::ChildProcess;
+using jabberix::test_support::TempDir;
 
 const std::string kBannerLine = "Jabberix v" JABBERIX_VERSION " - a text babbler, by the Jabberix developers\r\n";
 const std::string kHelp = ": ignored; see jabberix --help\n";

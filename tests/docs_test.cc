@@ -10,6 +10,7 @@
 // and wins), so every run is reproducible.
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,7 @@
 
 #include "driver/command_line.h"
 #include "driver/settings.h"
+#include "support/child_process.h"
 
 namespace jabberix {
 namespace {
@@ -149,11 +151,7 @@ std::vector<Example> usageExamples() {
   return examples;
 }
 
-struct RunResult {
-  int status = -1;  ///< the exit status, or -1 when the shell did not exit
-  std::string out;
-  std::string err;
-};
+using test_support::BinaryRun;
 
 /// A fresh folder to run examples in, removed again at the end.
 class ExampleFolder {
@@ -181,18 +179,25 @@ class ExampleFolder {
 
   fs::path work() const { return root_ / "work"; }
 
-  /// Runs one command line with sh in the work folder.
-  RunResult run(const std::string& command) const {
+  /// Runs one command line with sh in the work folder, the wrapper first on
+  /// the PATH.
+  BinaryRun run(const std::string& command) const {
     writeFile(root_ / "command.sh", command + "\n");
-    const std::string line = "cd " + shellQuoted(work().string()) + " && PATH=" + shellQuoted((root_ / "bin").string()) +
-                             ":\"$PATH\" timeout 60 setsid -w sh " + shellQuoted((root_ / "command.sh").string()) +
-                             " </dev/null >" + shellQuoted((root_ / "out").string()) + " 2>" +
-                             shellQuoted((root_ / "err").string());
-    const int wait = std::system(line.c_str());
-    RunResult result;
-    if (wait != -1 && WIFEXITED(wait)) result.status = WEXITSTATUS(wait);
-    result.out = readFile(root_ / "out");
-    result.err = readFile(root_ / "err");
+    const std::string work = this->work().string();
+    const char* inherited = std::getenv("PATH");
+    const std::string path = (root_ / "bin").string() + ":" + (inherited != nullptr ? inherited : "/usr/bin:/bin");
+    test_support::ChildProcess shell(
+        {(root_ / "command.sh").string()},
+        [&] {
+          if (chdir(work.c_str()) != 0) _exit(127);
+          setenv("PATH", path.c_str(), 1);
+        },
+        "/bin/sh");
+    const int wait = shell.wait();
+    BinaryRun result;
+    if (WIFEXITED(wait)) result.status = WEXITSTATUS(wait);
+    result.out = shell.out();
+    result.err = shell.err();
     return result;
   }
 
@@ -204,7 +209,7 @@ void runExamples(const std::vector<Example>& examples) {
   for (const Example& example : examples) {
     SCOPED_TRACE(example.where + ": " + example.command);
     ExampleFolder folder;
-    const RunResult result = folder.run(example.command);
+    const BinaryRun result = folder.run(example.command);
     EXPECT_EQ(result.status, 0) << "standard error: " << result.err;
     EXPECT_FALSE(result.out.empty());
     if (example.expected) {
@@ -239,20 +244,20 @@ TEST(DocsUsage, HelpAndVersionPrintWithoutABannerAndExitZero) {
   ExampleFolder folder;
   const std::string binary = shellQuoted(JABBERIX_BINARY);
 
-  const RunResult help = folder.run(binary + " --help");
+  const BinaryRun help = folder.run(binary + " --help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, usageText());
   EXPECT_EQ(help.out.rfind("Usage: jabberix", 0), 0u);
   for (const std::string& line : splitLines(help.out)) EXPECT_LE(line.size(), 79u) << line;
 
-  const RunResult version = folder.run(binary + " --version");
+  const BinaryRun version = folder.run(binary + " --version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "jabberix " JABBERIX_VERSION "\n");
 
   // --help wins over the options around it, and no run starts.
   EXPECT_EQ(folder.run(binary + " /MY5 --help /TEST").out, usageText());
 
-  const RunResult full = folder.run(binary + " --help >/dev/full");
+  const BinaryRun full = folder.run(binary + " --help >/dev/full");
   EXPECT_EQ(full.status, 2);
   EXPECT_EQ(full.err.rfind("I/O error: write standard output: ", 0), 0u) << full.err;
 }
@@ -334,7 +339,7 @@ bool installed(const ExampleFolder& folder, const std::string& command) {
 TEST(DocsManualPage, GroffRendersItWithoutAWarning) {
   ExampleFolder folder;
   if (!installed(folder, "groff")) GTEST_SKIP() << "groff is not installed (Debian's groff-base)";
-  const RunResult groff = folder.run("groff -man -ww -z " + shellQuoted((kSourceDir / "man/jabberix.1").string()));
+  const BinaryRun groff = folder.run("groff -man -ww -z " + shellQuoted((kSourceDir / "man/jabberix.1").string()));
   EXPECT_EQ(groff.status, 0) << groff.err;
   EXPECT_EQ(groff.err, "");
 }
@@ -342,7 +347,7 @@ TEST(DocsManualPage, GroffRendersItWithoutAWarning) {
 TEST(DocsManualPage, ManShowsItWithoutAWarning) {
   ExampleFolder folder;
   if (!installed(folder, "man")) GTEST_SKIP() << "man is not installed (Debian's man-db)";
-  const RunResult man = folder.run("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " +
+  const BinaryRun man = folder.run("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " +
                                    shellQuoted((kSourceDir / "man/jabberix.1").string()));
   EXPECT_EQ(man.status, 0) << man.err;
   EXPECT_EQ(man.err, "");

@@ -20,15 +20,15 @@
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "driver/program.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace jabberix {
 namespace {
 
-using child_run::ChildProcess;
-using child_run::countOf;
-using testing::InDirectory;
-using testing::TempDir;
+using test_support::ChildProcess;
+using test_support::countOf;
+using test_support::InDirectory;
+using test_support::TempDir;
 
 constexpr std::uint32_t kSeed = 977;
 const std::string kBannerLine = std::string(kBanner) + "\r\n";

@@ -18,15 +18,15 @@
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "driver/program.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace jabberix {
 namespace {
 
-using child_run::ChildProcess;
-using child_run::countOf;
-using child_run::kPausePromptText;
-using child_run::PseudoTerminal;
+using test_support::ChildProcess;
+using test_support::countOf;
+using test_support::kPausePromptText;
+using test_support::PseudoTerminal;
 
 constexpr std::uint32_t kSeed = 4242;
 
@@ -234,7 +234,7 @@ TEST(Keyboard, OnceStandardInputIsUsedUpTheKeyComesFromTheControllingTerminal) {
   // is written before the wait.
   PseudoTerminal pty;
   const std::string input = std::string("x\x1a") + "yz";
-  testing::TempDir dir;
+  test_support::TempDir dir;
   const std::string inputFile = dir.file("keys", input);
   const std::vector<std::string> options = {"/MY40", "/PR2"};
   ChildProcess child(withSeed(options), [&] {

@@ -15,7 +15,7 @@
 
 namespace {
 
-using jabberix::testing::TempDir;
+using jabberix::test_support::TempDir;
 
 const std::string kBannerLine = "Jabberix v" JABBERIX_VERSION " - a text babbler, by the Jabberix developers\r\n";
 const std::string kBuiltIns =
@@ -33,7 +33,7 @@ struct Outcome {
 /// controlling terminal is there.
 Outcome runIn(const std::string& dir, std::vector<std::string> arguments, const std::string& input = "") {
   arguments.insert(arguments.begin(), "--seed=1");
-  jabberix::child_run::ChildProcess child(arguments, [&] {
+  jabberix::test_support::ChildProcess child(arguments, [&] {
     if (chdir(dir.c_str()) != 0) _exit(127);
     // The pipe's writer is a process of its own, so that input larger than
     // the pipe holds does not stall the program's start.

@@ -16,12 +16,12 @@
 
 #include "support/child_process.h"
 #include "driver/program.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace jabberix {
 namespace {
 
-using child_run::ChildProcess;
+using test_support::ChildProcess;
 
 constexpr std::uint32_t kSeed = 31;
 

@@ -32,9 +32,9 @@
 namespace jabberix {
 namespace {
 
-using child_run::ChildProcess;
-using child_run::PseudoTerminal;
-using testing::TempDir;
+using test_support::ChildProcess;
+using test_support::PseudoTerminal;
+using test_support::TempDir;
 
 struct Outcome {
   int status = -1;  // wait status
@@ -184,7 +184,7 @@ ChildProcess runLimited(const std::string& dir, const std::vector<std::string>& 
 }
 
 TEST(OutOfMemoryReport, NamesThatCannotFitEndTheRunAfterTheBannerAndTheParsingLine) {
-  if (testing::kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+  if (test_support::kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
   // 16,000 names of 240 bytes: nearly 4 MB that the search must hold to
   // sort them.
   TempDir tmp;

@@ -17,11 +17,11 @@
 
 namespace {
 
-using jabberix::child_run::ChildProcess;
-using jabberix::child_run::countOf;
-using jabberix::child_run::kPausePromptText;
-using jabberix::child_run::PseudoTerminal;
-using jabberix::testing::TempDir;
+using jabberix::test_support::ChildProcess;
+using jabberix::test_support::countOf;
+using jabberix::test_support::kPausePromptText;
+using jabberix::test_support::PseudoTerminal;
+using jabberix::test_support::TempDir;
 
 const std::vector<std::string> kArguments = {"--seed=5", "/A", "/MY12", "/PR4"};
 

@@ -16,8 +16,8 @@
 
 namespace {
 
-using jabberix::child_run::ChildProcess;
-using jabberix::testing::TempDir;
+using jabberix::test_support::ChildProcess;
+using jabberix::test_support::TempDir;
 
 struct Outcome {
   bool exitedZero = false;

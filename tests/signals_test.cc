@@ -23,9 +23,9 @@
 namespace jabberix {
 namespace {
 
-using child_run::ChildProcess;
-using child_run::kPausePromptText;
-using child_run::PseudoTerminal;
+using test_support::ChildProcess;
+using test_support::kPausePromptText;
+using test_support::PseudoTerminal;
 
 struct NamedSignal {
   int sig;
@@ -42,7 +42,7 @@ std::vector<NamedSignal> endingSignals() {
       {SIGPROF, "SIGPROF"},   {SIGXCPU, "SIGXCPU"}, {SIGPIPE, "SIGPIPE"},   {SIGRTMIN, "SIGRTMIN"},
       {SIGABRT, "SIGABRT"},   {SIGTRAP, "SIGTRAP"}, {SIGSYS, "SIGSYS"},
   };
-  if (!testing::kAddressSanitizer) {
+  if (!test_support::kAddressSanitizer) {
     all.insert(all.end(), {{SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"}, {SIGFPE, "SIGFPE"}, {SIGILL, "SIGILL"}});
   }
   return all;
@@ -121,7 +121,7 @@ TEST(Signals, TheFarewellIsWrittenBeforeTheSignalEndsTheProgram) {
 }
 
 TEST(Signals, AWriteBeyondTheFileSizeLimitIsReported) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   const std::string target = dir.path() + "/f.out";
   ChildProcess child({"--seed=3", "/MY2000"}, [&] {
     struct rlimit limit {1024, 1024};

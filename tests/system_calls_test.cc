@@ -21,6 +21,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -441,7 +442,11 @@ std::string unpredictableBytes(std::deque<RandomReply> replies, std::size_t coun
   gRandomCalls = 0;
   LinuxPlatform platform(std::nullopt);
   std::string bytes;
-  for (std::size_t i = 0; i < count; ++i) bytes.push_back(static_cast<char>(platform.unpredictableByte(0, 0)));
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::optional<std::uint8_t> byte = platform.unpredictableByte();
+    EXPECT_TRUE(byte.has_value()) << "a run without a seed has a byte of its own";
+    bytes.push_back(static_cast<char>(byte.value_or(0)));
+  }
   EXPECT_TRUE(gRandomReplies.empty()) << gRandomReplies.size() << " answers were not asked for";
   gRandomReplies.clear();
   return bytes;

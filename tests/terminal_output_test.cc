@@ -18,8 +18,8 @@
 namespace jabberix {
 namespace {
 
-using child_run::ChildProcess;
-using child_run::PseudoTerminal;
+using test_support::ChildProcess;
+using test_support::PseudoTerminal;
 
 TEST(TerminalOutput, TheBytesAreThoseWrittenIntoAPipe) {
   const std::vector<std::vector<std::string>> runs = {

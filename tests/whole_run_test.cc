@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "driver/program.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "support/temp_dir.h"
 
 namespace jabberix {
@@ -53,10 +53,10 @@ struct Case {
 
 /// Runs each case in a directory holding words.txt and opts.opt.
 void expectRuns(const std::vector<Case>& cases) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   dir.file("words.txt", kWords);
   dir.file("opts.opt", kScript);
-  testing::InDirectory inside(dir.path());
+  test_support::InDirectory inside(dir.path());
   for (const Case& c : cases) {
     std::string shown;
     for (const std::string& o : c.options) shown += o + " ";

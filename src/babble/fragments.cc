@@ -12,7 +12,7 @@ bool isWordEnd(std::string_view p, std::size_t i) {
   return i > 0 && isWordSeparator(p[i]) && !isWordSeparator(p[i - 1]);
 }
 
-/// ensureWordCount, inlined into the pickers.
+/// The slot's cached word count, counted and cached first when it is 0.
 inline std::uint8_t cachedWordCount(PhraseStore& store, std::uint16_t slot) {
   std::uint8_t& cached = store.wordCount(slot);
   if (cached == 0) [[unlikely]] cached = countWords(store.text(slot));
@@ -26,25 +26,6 @@ std::uint8_t countWords(std::string_view phrase) {
   for (std::size_t i = 0; i + 1 < phrase.size(); ++i)
     if (isWordEnd(phrase, i)) ++ends;
   return static_cast<std::uint8_t>(ends + 1);
-}
-
-std::uint8_t ensureWordCount(PhraseStore& store, std::uint16_t slot) { return cachedWordCount(store, slot); }
-
-std::string_view copyWords(std::string_view phrase, std::size_t p0, unsigned wordTarget) {
-  // Copies from the byte after p0 up to, not including, the wordTarget-th
-  // word end; a word end in the last position stops the copy too.
-  if (p0 >= phrase.size()) return {};
-  if (phrase.size() <= WordEnds::kMaxLength)
-    return phrase.substr(p0, WordEnds::ofText(phrase).nth(p0, wordTarget) - p0);
-  std::size_t stop = phrase.size();
-  unsigned ends = 0;
-  for (std::size_t i = p0; i < phrase.size(); ++i) {
-    if (isWordEnd(phrase, i) && ++ends >= wordTarget) {
-      stop = i;
-      break;
-    }
-  }
-  return phrase.substr(p0, stop - p0);
 }
 
 PickedFragment pickOpeningFragment(PhraseStore& store, RandomSource& random) {

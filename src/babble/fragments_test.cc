@@ -2,16 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "babble/word_ends.h"
 
 namespace jabberix {
 namespace {
 
 constexpr std::string_view kDaro = "Daro, blab, this is simply the sample phrase for Jabberix";
 constexpr std::string_view kBumbling = "Jabberix is the bumbling, babbling sibling to Brisk-Blurbs";
+
+/// The phrase's first words, up to the k-th word end, as the opening
+/// picker finds them in a phrase block.
+std::string_view firstWords(std::string_view phrase, unsigned k) {
+  char block[kPhraseLength] = {};
+  std::memcpy(block, phrase.data(), phrase.size());
+  return phrase.substr(0, WordEnds::ofBlock(block, phrase.size()).nth(0, k));
+}
+
+std::string opening(PhraseStore& store, RandomSource& random) {
+  return std::string(pickOpeningFragment(store, random).text);
+}
+std::string inner(PhraseStore& store, RandomSource& random) {
+  return std::string(pickInnerFragment(store, random).text);
+}
 
 PhraseStore storeOf(std::initializer_list<std::string_view> phrases) {
   PhraseStore store;
@@ -34,9 +52,9 @@ TEST(Fragments, WordEndsOfTheSamplePhrase) {
   // Word ends at positions 5, 11, 17, 20, 27, 31, 38, 45 and 49: the scan
   // from the start copies up to the k-th of them.
   const std::size_t ends[] = {5, 11, 17, 20, 27, 31, 38, 45, 49};
-  for (unsigned k = 1; k <= 9; ++k) EXPECT_EQ(copyWords(kDaro, 0, k).size(), ends[k - 1] - 1) << k;
-  EXPECT_EQ(copyWords(kDaro, 0, 10), kDaro);
-  EXPECT_EQ(copyWords(kDaro, 0, 41), kDaro);
+  for (unsigned k = 1; k <= 9; ++k) EXPECT_EQ(firstWords(kDaro, k).size(), ends[k - 1] - 1) << k;
+  EXPECT_EQ(firstWords(kDaro, 10), kDaro);
+  EXPECT_EQ(firstWords(kDaro, 41), kDaro);
   EXPECT_EQ(countWords(kDaro), 10);
   EXPECT_EQ(countWords(kBumbling), 8);
 }
@@ -65,7 +83,7 @@ TEST(Fragments, FragmentsOfTheBuiltInPhrases) {
     std::vector<std::pair<std::uint16_t, std::uint16_t>> draws = {{2, c.slot - 1}, {5, c.wordTarget - 1}};
     if (!c.opening) draws.emplace_back(c.slot == 1 ? 10 : 8, c.startWord);
     RandomSource r{.seed = seedGiving(draws)};
-    std::string got = c.opening ? openingFragment(store, r) : innerFragment(store, r);
+    std::string got = c.opening ? opening(store, r) : inner(store, r);
     EXPECT_EQ(got, c.expected) << "slot " << c.slot << " target " << c.wordTarget << " start " << c.startWord;
     // Only the phrase drawn is counted, the opening's too.
     EXPECT_EQ(store.wordCount(c.slot), c.slot == 1 ? 10 : 8);
@@ -94,7 +112,7 @@ TEST(Fragments, SeparatorEdgeCases) {
   for (const Case& c : cases) {
     EXPECT_EQ(countWords(c.phrase), c.entry) << c.phrase;
     for (unsigned k = 1; k <= c.openings.size(); ++k)
-      EXPECT_EQ(copyWords(c.phrase, 0, k), c.openings[k - 1]) << c.phrase << " target " << k;
+      EXPECT_EQ(firstWords(c.phrase, k), c.openings[k - 1]) << c.phrase << " target " << k;
   }
 }
 
@@ -104,7 +122,7 @@ TEST(Fragments, InnerFragmentAtAFinalSeparator) {
   for (auto [target, expected] : {std::pair{1, "cd"}, std::pair{2, "cd,"}}) {
     PhraseStore store = storeOf({"ab cd,"});
     RandomSource r{.seed = seedGiving({{1, 0}, {5, static_cast<std::uint16_t>(target - 1)}, {2, 1}})};
-    EXPECT_EQ(innerFragment(store, r), expected) << target;
+    EXPECT_EQ(inner(store, r), expected) << target;
   }
 }
 
@@ -113,8 +131,8 @@ TEST(Fragments, EmptyPhraseAndPhraseWithoutSeparators) {
     for (std::uint32_t seed : {0u, 1u, 77u, 123456u}) {
       PhraseStore store = storeOf({phrase});
       RandomSource r{.seed = seed};
-      EXPECT_EQ(openingFragment(store, r), phrase);
-      EXPECT_EQ(innerFragment(store, r), phrase);
+      EXPECT_EQ(opening(store, r), phrase);
+      EXPECT_EQ(inner(store, r), phrase);
       EXPECT_EQ(store.wordCount(1), 1);
     }
   }
@@ -122,14 +140,14 @@ TEST(Fragments, EmptyPhraseAndPhraseWithoutSeparators) {
 
 TEST(Fragments, WordCountIsCachedOnce) {
   PhraseStore store = storeOf({kDaro, kBumbling});
-  EXPECT_EQ(ensureWordCount(store, 2), 8);
+  RandomSource second{.seed = seedGiving({{2, 1}, {5, 0}})};
+  EXPECT_EQ(opening(store, second), "Jabberix");
   EXPECT_EQ(store.wordCount(2), 8);
   // A slot counted already is not counted again: the entry is used as it is.
   store.wordCount(1) = 3;
-  EXPECT_EQ(ensureWordCount(store, 1), 3);
   // An inner fragment of slot 1 now draws its start word from 0..2.
   RandomSource r{.seed = seedGiving({{2, 0}, {5, 0}, {3, 2}})};
-  EXPECT_EQ(innerFragment(store, r), "this");
+  EXPECT_EQ(inner(store, r), "this");
   EXPECT_EQ(store.wordCount(1), 3);
 }
 
@@ -144,9 +162,9 @@ TEST(Fragments, DrawsPerFragment) {
     for (std::uint32_t seed : {0u, 99u, 4000000000u}) {
       PhraseStore store = storeOf({phrase, kBumbling});
       RandomSource r{.seed = seed};
-      openingFragment(store, r);
+      opening(store, r);
       EXPECT_EQ(r.seed, advanced(seed, 2));
-      innerFragment(store, r);
+      inner(store, r);
       EXPECT_EQ(r.seed, advanced(seed, 5));
     }
   }

@@ -10,7 +10,7 @@ namespace jabberix {
 namespace {
 
 void writeStatusBlock(const PhraseStore& store, Console& console, std::uint32_t memoryBaseline) {
-  const Settings& s = console.settings;
+  const TerminalSettings& s = console.settings;
   Output& out = console.out;
   out.lineEnd();
   setColourRole(console, kRoleLabel, s.terminalMode);
@@ -32,12 +32,13 @@ std::uint8_t tickLow(Platform& platform) { return static_cast<std::uint8_t>(plat
 }  // namespace
 
 void runBabble(PhraseStore& store, RandomSource& random, FlowWriter& flow, Console& console,
-               std::uint32_t memoryBaseline) {
-  const Settings& s = console.settings;
+               const BabbleSettings& settings, std::uint32_t memoryBaseline) {
+  const TerminalSettings& s = console.settings;
   if (!console.plain) writeStatusBlock(store, console, memoryBaseline);
 
-  flow.indentText.assign(s.indentWidth > 0 ? std::min<std::size_t>(80, static_cast<std::size_t>(s.indentWidth)) : 0,
-                         ' ');
+  flow.indentText.assign(
+      settings.indentWidth > 0 ? std::min<std::size_t>(kMaxIndent, static_cast<std::size_t>(settings.indentWidth)) : 0,
+      ' ');
   std::uint8_t tickSnapshot = tickLow(console.platform);
   flow.column = 0;
   flow.linesWritten = 0;
@@ -47,7 +48,7 @@ void runBabble(PhraseStore& store, RandomSource& random, FlowWriter& flow, Conso
     } while (tickLow(console.platform) == tickSnapshot);
   }
 
-  while (flow.linesWritten < s.lineBudget) composeSentence(store, random, flow, console, true);
+  while (flow.linesWritten < s.lineBudget) composeSentence(store, random, flow, console, settings.paragraphChance);
 
   console.out.lineEnd();
   setColourRole(console, kRoleNormal, s.terminalMode);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "babble/babble_settings.h"
 #include "babble/random_source.h"
 #include "store/phrase_store.h"
 #include "terminal/flow_writer.h"
@@ -12,6 +13,6 @@ namespace jabberix {
 
 /// memoryBaseline: the free heap before the first phrase block was taken.
 void runBabble(PhraseStore& store, RandomSource& random, FlowWriter& flow, Console& console,
-               std::uint32_t memoryBaseline);
+               const BabbleSettings& settings, std::uint32_t memoryBaseline);
 
 }  // namespace jabberix

@@ -67,7 +67,9 @@ void stirSeed(RandomSource& r, Platform& platform) {
   r.stirAccumulator = (r2 * 256u + r1) % 65536u;
   std::uint16_t r3 = randomBelow(r, 65535);
   std::uint16_t r4 = randomBelow(r, 65535);
-  std::uint8_t b = platform.unpredictableByte(r3, r4);
+  // A reproducible run has no unpredictable byte: it takes one from the
+  // two draws just made.
+  const std::uint8_t b = platform.unpredictableByte().value_or(static_cast<std::uint8_t>((r3 ^ r4) % 256u));
   std::uint8_t rotation = static_cast<std::uint8_t>(tickLow(platform) / 16u);
   r.seed = (rotateRight16(static_cast<std::uint16_t>(r.seed), rotation) + b) % 65536u;
   if (randomBelow(r, 5) == 0) {

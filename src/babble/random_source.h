@@ -34,7 +34,8 @@ std::uint32_t timeOfDayValue(Platform& platform);
 void reseedFromClock(RandomSource& r, Platform& platform);
 
 /// One stirring step: one of eight variants by stirCounter, then five draws,
-/// the unpredictable byte and the tick counter.
+/// the unpredictable byte (in a reproducible run, the low byte of the
+/// exclusive or of the third and fourth draws) and the tick counter.
 void stirSeed(RandomSource& r, Platform& platform);
 
 /// The mixing made once after the options: the time of day folded in and

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/linux_platform.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace jabberix {
 namespace {
@@ -27,9 +27,9 @@ class RecordingPlatform : public ScriptedPlatform {
     log.push_back("ticks");
     return ScriptedPlatform::timerTicks();
   }
-  std::uint8_t unpredictableByte(std::uint16_t r3, std::uint16_t r4) override {
-    log.push_back("byte " + std::to_string(r3) + " " + std::to_string(r4));
-    return ScriptedPlatform::unpredictableByte(r3, r4);
+  std::optional<std::uint8_t> unpredictableByte() override {
+    log.push_back("byte");
+    return ScriptedPlatform::unpredictableByte();
   }
 };
 
@@ -105,7 +105,7 @@ TEST(RandomSource, RotateRight16) {
 // Every branch of the stirring step, from seed 0 and variant 0 (which leaves
 // the seed as it is). From seed 0 the four full-range draws are 0, 2056,
 // 56429 and 13276, so the accumulator becomes 2056 * 256 mod 65536 = 2048
-// and the byte is handed the draws 56429 and 13276.
+// and, with no unpredictable byte, the byte is (56429 ^ 13276) mod 256 = 177.
 TEST(RandomSource, StirSeedDrawsAndReadingsInOrder) {
   struct Case {
     const char* what;
@@ -116,14 +116,14 @@ TEST(RandomSource, StirSeedDrawsAndReadingsInOrder) {
   };
   const Case cases[] = {
       // Rotation by 16 (no change), the fifth draw is 3: nothing more read.
-      {"fifth draw not 0", {0xF0}, std::nullopt, {"byte 56429 13276", "ticks"}, 1618309762u},
+      {"fifth draw not 0", {0xF0}, std::nullopt, {"byte", "ticks"}, 1618309762u},
       // Rotation by 2; the fifth draw is 0 and t3 = 4, no multiple of 3.
-      {"t3 not a multiple of 3", {0x13}, TimeOfDay{0, 0, 0, 4}, {"byte 56429 13276", "ticks", "time"}, 2189939257u},
+      {"t3 not a multiple of 3", {0x13}, TimeOfDay{0, 0, 0, 4}, {"byte", "ticks", "time"}, 2189939257u},
       // As before with t3 = 3: the tick word's low 16 bits (0x2345) are added.
       {"tick word added",
        {0x13, 0x12345},
        TimeOfDay{0, 0, 0, 3},
-       {"byte 56429 13276", "ticks", "time", "ticks"},
+       {"byte", "ticks", "time", "ticks"},
        2189939257u + 0x2345u},
   };
   for (const Case& c : cases) {
@@ -137,6 +137,23 @@ TEST(RandomSource, StirSeedDrawsAndReadingsInOrder) {
     EXPECT_EQ(r.stirAccumulator, 2048u) << c.what;
     EXPECT_EQ(r.stirCounter, 1u) << c.what;
     EXPECT_TRUE(p.ticks.empty() && p.times.empty()) << c.what;
+  }
+
+  // An unpredictable byte takes the place of the one from the draws: with
+  // no rotation it is added to the low half of the seed after the four
+  // draws, and the fifth draw moves that on (177 gives the seed of the
+  // first case, whose byte came from the draws).
+  RandomSource afterFour{.seed = 0};
+  for (int i = 0; i < 4; ++i) advanceSeed(afterFour);
+  for (std::uint8_t byte : {0, 177, 255}) {
+    RecordingPlatform p;
+    p.ticks.push_back(0xF0);
+    p.bytes.push_back(byte);
+    RandomSource r{.seed = 0};
+    stirSeed(r, p);
+    RandomSource expected{.seed = (afterFour.seed % 65536u + byte) % 65536u};
+    advanceSeed(expected);
+    EXPECT_EQ(r.seed, expected.seed) << int(byte);
   }
 }
 
@@ -175,7 +192,7 @@ TEST(RandomSource, StirVariantsReplaceTheSeedAndReadTheClock) {
     unsigned before = 0;
     while (before < p.log.size() && p.log[before] == "time") ++before;
     ASSERT_LT(before, p.log.size()) << "variant " << v;
-    EXPECT_EQ(p.log[before].substr(0, 5), "byte ") << "variant " << v;
+    EXPECT_EQ(p.log[before], "byte") << "variant " << v;
     EXPECT_EQ(before, variants[v].timeReadings) << "variant " << v;
   }
 }

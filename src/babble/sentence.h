@@ -3,6 +3,7 @@
 // ending, each piece written through the FlowWriter.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "babble/random_source.h"
@@ -11,11 +12,10 @@
 
 namespace jabberix {
 
-/// The ending for a draw of randomBelow(13).
-std::string_view sentenceEnding(unsigned draw);
-
-/// Writes one sentence and stirs the seed once at its end.
+/// Writes one sentence and stirs the seed once at its end. Every piece
+/// draws the paragraph odds (one in paragraphChance) just before it is
+/// written; the opening piece starts a paragraph when that draw is 0.
 void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow, Console& console,
-                     bool isOpening);
+                     std::uint16_t paragraphChance);
 
 }  // namespace jabberix

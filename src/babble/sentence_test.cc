@@ -4,10 +4,12 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/scripted_platform.h"
+#include "babble/babble_settings.h"
+#include "support/scripted_platform.h"
 
 namespace jabberix {
 namespace {
@@ -22,11 +24,13 @@ struct Tape {
     RandomSource r{.seed = seed};
     for (int i = 0; i < 40; ++i) {
       advanceSeed(r);
-      values.push_back(static_cast<std::uint16_t>(r.seed >> 16));
+      seeds.push_back(r.seed);
     }
   }
-  unsigned u(int i) const { return values[static_cast<std::size_t>(i - 1)]; }
-  std::vector<std::uint16_t> values;
+  unsigned u(int i) const { return seeds[static_cast<std::size_t>(i - 1)] >> 16; }
+  /// The seed after i draws.
+  std::uint32_t after(int i) const { return seeds[static_cast<std::size_t>(i - 1)]; }
+  std::vector<std::uint32_t> seeds;
 };
 
 std::uint32_t seedWhere(const std::function<bool(const Tape&)>& wanted) {
@@ -37,17 +41,21 @@ std::uint32_t seedWhere(const std::function<bool(const Tape&)>& wanted) {
 /// The inner fragment count the first two draws give.
 unsigned fragmentCountOf(const Tape& t) { return t.u(1) % 3 == 0 ? t.u(2) % 8 : t.u(2) % 4; }
 
-/// Notes the two draws that the stirring step at the end of the sentence
-/// hands to the unpredictable byte. The step is the run's first (variant 0,
-/// which keeps the seed), so they are the 3rd and 4th draws after the
-/// sentence's own: they tell how many draws the sentence made.
+/// Notes the seed when the stirring step at the end of the sentence asks
+/// for the unpredictable byte. The step is the run's first (variant 0,
+/// which keeps the seed), so four draws after the sentence's own have been
+/// made then: the seed tells how many draws the sentence made.
 class ByteRecorder : public ScriptedPlatform {
  public:
-  std::vector<std::pair<unsigned, unsigned>> byteDraws;
-  std::uint8_t unpredictableByte(std::uint16_t r3, std::uint16_t r4) override {
-    byteDraws.emplace_back(r3, r4);
-    return ScriptedPlatform::unpredictableByte(r3, r4);
+  explicit ByteRecorder(const RandomSource& random) : random_(random) {}
+  std::vector<std::uint32_t> seedsAtByte;
+  std::optional<std::uint8_t> unpredictableByte() override {
+    seedsAtByte.push_back(random_.seed);
+    return ScriptedPlatform::unpredictableByte();
   }
+
+ private:
+  const RandomSource& random_;
 };
 
 struct Sentence {
@@ -56,23 +64,22 @@ struct Sentence {
   }
   std::string write(std::uint32_t seed) {
     random.seed = seed;
-    composeSentence(store, random, flow, console, true);
+    composeSentence(store, random, flow, console, babble.paragraphChance);
     return platform.written();
   }
   /// True when the sentence drew exactly n numbers before its stirring.
   void expectDraws(std::uint32_t seed, int n) const {
-    Tape t(seed);
-    ASSERT_EQ(platform.byteDraws.size(), 1u);
-    EXPECT_EQ(platform.byteDraws[0].first, t.u(n + 3) % 65535);
-    EXPECT_EQ(platform.byteDraws[0].second, t.u(n + 4) % 65535);
+    ASSERT_EQ(platform.seedsAtByte.size(), 1u);
+    EXPECT_EQ(platform.seedsAtByte[0], Tape(seed).after(n + 4));
     EXPECT_EQ(random.stirCounter, 1u);
   }
 
-  ByteRecorder platform;
-  Settings settings;
+  RandomSource random;
+  ByteRecorder platform{random};
+  TerminalSettings settings;
+  BabbleSettings babble;
   Console console{platform, settings};
   PhraseStore store;
-  RandomSource random;
   FlowWriter flow;
 };
 
@@ -82,15 +89,15 @@ TEST(Sentence, WithoutInnerFragmentsTheEndingIsDrawnButNoJoiner) {
       seedWhere([](const Tape& t) { return fragmentCountOf(t) == 0 && t.u(3) % 2 == 0 && t.u(4) % 5 == 1; });
   Sentence s{kDaro, kBumbling};
   EXPECT_EQ(s.write(seed), "  Daro, blab ");
-  // Two for the count, two for the opening, the writer's one, the ending's one.
+  // Two for the count, two for the opening, the paragraph odds' one, the ending's one.
   s.expectDraws(seed, 6);
 }
 
 TEST(Sentence, TwoInnerFragments) {
   // The draws of this seed: count 2; opening slot 1 with two words; joiner
-  // 1 (a space); the writer's draw; ending 3 ("! "); "the sample" (slot 1,
-  // two words from word 5); the writer's; "for Jabberix" (slot 1, word 8);
-  // the writer's.
+  // 1 (a space); the paragraph odds' draw; ending 3 ("! "); "the sample" (slot 1,
+  // two words from word 5); the paragraph odds'; "for Jabberix" (slot 1, word 8);
+  // the paragraph odds'.
   const std::uint32_t seed = 28312100;
   Tape t(seed);
   ASSERT_EQ(fragmentCountOf(t), 2u);
@@ -99,7 +106,7 @@ TEST(Sentence, TwoInnerFragments) {
   ASSERT_EQ(std::vector<unsigned>({t.u(8) % 2, t.u(9) % 5, t.u(10) % 10, t.u(12) % 2, t.u(14) % 10}),
             std::vector<unsigned>({0, 1, 5, 0, 8}));
   ASSERT_NE(t.u(13) % 5, 0u);
-  ASSERT_NE(t.u(6) % 13, 3u);  // the writer's draw would not give the same ending
+  ASSERT_NE(t.u(6) % 13, 3u);  // the paragraph odds' draw would not give the same ending
 
   Sentence s{kDaro, kBumbling};
   // The pieces 'Daro, blab ', 'the sample ' and 'for Jabberix! ': each
@@ -141,9 +148,42 @@ TEST(Sentence, EmptyOpeningAndCapitals) {
   }
 }
 
+TEST(Sentence, TheOpeningStartsAParagraphWhenItsDrawIsZero) {
+  // Mid-run, away from column 1: the paragraph draw comes after the
+  // opening's own draws (count 0: no joiner), and only its value decides.
+  struct Case {
+    const char* what;
+    std::uint16_t chance;
+    bool paragraph;
+  };
+  const Case cases[] = {{"odds 0", 0, true}, {"odds 1", 1, true}, {"draw 0 of 7", 7, true}, {"draw 3 of 7", 7, false}};
+  for (const Case& c : cases) {
+    const std::uint32_t seed = seedWhere([&](const Tape& t) {
+      return fragmentCountOf(t) == 0 && t.u(3) % 2 == 0 && t.u(4) % 5 == 1 &&
+             (c.chance != 7 || t.u(5) % 7 == (c.paragraph ? 0u : 3u));
+    });
+    Sentence s{kDaro, kBumbling};
+    s.babble.paragraphChance = c.chance;
+    s.flow.indentText = " ";
+    s.flow.linesWritten = 2;
+    s.flow.firstLineDone = true;
+    s.flow.column = 10;
+    EXPECT_EQ(s.write(seed), c.paragraph ? "\r\n\r\n   Daro, blab " : "Daro, blab ") << c.what;
+    s.expectDraws(seed, 6);
+  }
+}
+
 TEST(Sentence, Endings) {
+  // One inner fragment, so the ending is the 7th draw (after the count's
+  // two, the opening's two, the joiner, the paragraph odds).
   const char* expected[13] = {"... ", ". ", ". ", "! ", "? ", ", ", ". ", ". ", ", ", "! ", ", ", ": ", "; "};
-  for (unsigned e = 0; e < 13; ++e) EXPECT_EQ(sentenceEnding(e), expected[e]) << e;
+  for (unsigned e = 0; e < 13; ++e) {
+    const std::uint32_t seed = seedWhere([&](const Tape& t) { return fragmentCountOf(t) == 1 && t.u(7) % 13 == e; });
+    Sentence s{kDaro, kBumbling};
+    const std::string written = s.write(seed);
+    EXPECT_TRUE(written.ends_with(expected[e])) << e << ": '" << written << "'";
+    EXPECT_FALSE(written.ends_with(std::string(" ") + expected[e])) << e << ": '" << written << "'";
+  }
 }
 
 }  // namespace

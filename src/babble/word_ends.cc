@@ -2,8 +2,6 @@
 
 #include <bit>
 
-#include "babble/fragments.h"
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -22,13 +20,6 @@ WordEnds::WordEnds(std::uint64_t low, std::uint64_t high, std::size_t size) : si
   // as following one.
   bits_[0] = low & ~((low << 1) | 1u);
   bits_[1] = high & ~((high << 1) | (low >> 63));
-}
-
-WordEnds WordEnds::ofText(std::string_view text) {
-  std::uint64_t seps[2] = {0, 0};
-  for (std::size_t i = 0; i < text.size() && i < kMaxLength; ++i)
-    seps[i / 64] |= std::uint64_t{isWordSeparator(text[i])} << (i % 64);
-  return WordEnds(seps[0], seps[1], text.size());
 }
 
 #if defined(__SSE2__)
@@ -55,7 +46,11 @@ WordEnds WordEnds::ofBlock(const char* block, std::size_t size) {
   return WordEnds(low, separatorBits(block + 64), size);
 }
 #else
-WordEnds WordEnds::ofBlock(const char* block, std::size_t size) { return ofText({block, size}); }
+WordEnds WordEnds::ofBlock(const char* block, std::size_t size) {
+  std::uint64_t seps[2] = {0, 0};
+  for (std::size_t i = 0; i < size; ++i) seps[i / 64] |= std::uint64_t{isWordSeparator(block[i])} << (i % 64);
+  return WordEnds(seps[0], seps[1], size);
+}
 #endif
 
 std::size_t WordEnds::nth(std::size_t from, unsigned n) const {

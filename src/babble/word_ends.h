@@ -16,19 +16,17 @@
 
 namespace jabberix {
 
+/// The bytes that end a word when they follow one that is none.
+constexpr bool isWordSeparator(char c) {
+  return c == ' ' || c == ',' || c == ':' || c == ';' || c == '\b';
+}
+
 class WordEnds {
  public:
-  /// Texts up to this long fit the bit set.
-  static constexpr std::size_t kMaxLength = 128;
-
   /// The word ends of the phrase of `size` bytes (size <= kPhraseLength)
   /// in a phrase block: all kPhraseLength bytes at `block` are read, and
   /// what lies past `size` is ignored.
   static WordEnds ofBlock(const char* block, std::size_t size);
-
-  /// The same, read byte by byte: for texts that cannot be read past their
-  /// end (size <= kMaxLength).
-  static WordEnds ofText(std::string_view text);
 
   /// The index of the n-th word end at index `from` or later (n = 0 counts
   /// as 1), or the text's length when fewer follow.
@@ -39,9 +37,6 @@ class WordEnds {
   /// there are fewer: nth(0, n) and nth(that + 1, later) in one pass.
   std::pair<std::size_t, std::size_t> nthAndLater(unsigned n, unsigned later) const;
 
-  /// Whether index i is a word end.
-  bool at(std::size_t i) const { return i < kMaxLength && ((bits_[i / 64] >> (i % 64)) & 1u) != 0; }
-
  private:
   /// The n-th set bit of low and then high, clearing the ones before it.
   std::size_t select(std::uint64_t& low, std::uint64_t& high, unsigned n) const;
@@ -49,6 +44,7 @@ class WordEnds {
   /// From the separator bits, one per byte.
   WordEnds(std::uint64_t low, std::uint64_t high, std::size_t size);
 
+  static_assert(kPhraseLength <= 128, "a phrase's word ends fit two 64-bit words");
   std::uint64_t bits_[2];  ///< bit i: index i is a word end
   std::size_t size_;
 };

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "babble/fragments.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "util/strings.h"
 
 namespace jabberix {
@@ -42,8 +42,6 @@ TEST(WordEnds, AgreeWithTheByteByByteRules) {
     std::memset(block, round % 2 ? ' ' : ',', sizeof block);  // leftovers past the end must not count
     std::memcpy(block, p.data(), p.size());
     WordEnds fromBlock = WordEnds::ofBlock(block, p.size());
-    WordEnds fromText = WordEnds::ofText(p);
-    for (std::size_t i = 0; i < p.size(); ++i) ASSERT_EQ(fromBlock.at(i), wordEnd(p, i)) << "'" << p << "' at " << i;
     for (unsigned n = 1; n <= 42; ++n) {
       for (unsigned later = 0; later <= 6; ++later) {
         std::size_t first = referenceNth(p, 0, n);
@@ -56,19 +54,8 @@ TEST(WordEnds, AgreeWithTheByteByByteRules) {
       for (unsigned n = 0; n <= 42; ++n) {
         std::size_t expected = referenceNth(p, from, n);
         ASSERT_EQ(fromBlock.nth(from, n), expected) << "'" << p << "' from " << from << " n " << n;
-        ASSERT_EQ(fromText.nth(from, n), expected) << "'" << p << "' from " << from << " n " << n;
       }
     }
-  }
-}
-
-TEST(WordEnds, CopyWordsOnTextsOfAnyLength) {
-  std::mt19937 rng(7);
-  for (int round = 0; round < 2000; ++round) {
-    std::string p = randomPhrase(rng, 300);  // past the bit set's 128 bytes too
-    for (std::size_t p0 = 0; p0 <= p.size(); p0 += 7)
-      for (unsigned target = 1; target <= 5; ++target)
-        ASSERT_EQ(copyWords(p, p0, target), std::string_view(p).substr(p0, referenceNth(p, p0, target) - p0));
   }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_binary_test.h"
+#include "support/child_process.h"
 
 namespace jabberix {
 namespace {

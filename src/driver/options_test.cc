@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "driver/program.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "support/temp_dir.h"
 
 namespace jabberix {
 namespace {
 
-using testing::InDirectory;
-using testing::TempDir;
+using test_support::InDirectory;
+using test_support::TempDir;
 
 /// Every field, for comparisons that name what differs.
 std::string describe(const Settings& s) {

@@ -29,7 +29,7 @@ void runSequence(ProgramState& state, const std::vector<std::string>& arguments)
   if (state.settings.testMode) {
     listPhrases(state);
   } else {
-    runBabble(state.store, state.random, state.flow, state.console, state.memoryBaseline);
+    runBabble(state.store, state.random, state.flow, state.console, state.settings, state.memoryBaseline);
   }
 }
 
@@ -51,7 +51,7 @@ void listPhrases(ProgramState& state) {
     out.write(std::to_string(slot) + ": (" + std::to_string(state.store.wordCount(slot)) + ") ");
     out.write(state.store.text(slot));
     out.lineEnd();
-    if (slot % 20 == 0 && !state.console.plain) pausePrompt(state.console);
+    if (slot % kListingLinesPerPause == 0 && !state.console.plain) pausePrompt(state.console);
   }
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_binary_test.h"
-#include "platform/scripted_platform.h"
+#include "support/child_process.h"
+#include "support/scripted_platform.h"
 #include "support/temp_dir.h"
 #include "terminal/colour.h"
 
@@ -224,8 +224,8 @@ TEST(Program, ToATerminalEachLineIsWrittenWhole) {
 }
 
 TEST(Program, PlainOutputIsTheSameToATerminalAndItsProblemsGoToStandardError) {
-  jabberix::testing::TempDir dir;
-  jabberix::testing::InDirectory inside(dir.path());
+  jabberix::test_support::TempDir dir;
+  jabberix::test_support::InDirectory inside(dir.path());
   std::string text;
   for (int i = 0; i < 40; ++i) text += "A line of words that runs on and on into the next one, ";
   dir.file("long.txt", text + "\n");

@@ -9,15 +9,14 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "support/temp_dir.h"
-#include "util/file_exists.h"
 
 namespace jabberix {
 namespace {
 
-using testing::InDirectory;
-using testing::TempDir;
+using test_support::InDirectory;
+using test_support::TempDir;
 using Names = std::vector<std::string>;
 
 /// What the directory search finds, as plain strings.
@@ -173,16 +172,16 @@ TEST(FileExists, ReadableRegularFilesOnly) {
 
   ScriptedPlatform platform;
   InDirectory inside(tmp.path());
-  EXPECT_TRUE(fileExists(platform, "read-only.txt"));
-  EXPECT_TRUE(fileExists(platform, "LOWER.TXT"));
-  EXPECT_TRUE(fileExists(platform, "link"));
-  EXPECT_TRUE(fileExists(platform, longName));
-  EXPECT_TRUE(fileExists(platform, tmp.path() + "/FOLDER/../LOWER.TXT"));
-  EXPECT_FALSE(fileExists(platform, "folder"));
-  EXPECT_FALSE(fileExists(platform, "dangling"));
-  EXPECT_FALSE(fileExists(platform, "missing.txt"));
-  EXPECT_FALSE(fileExists(platform, longName.substr(0, 79)));
-  EXPECT_FALSE(fileExists(platform, std::string("lower.txt\0", 10)));
+  EXPECT_EQ(platform.fileOpenError("read-only.txt"), 0);
+  EXPECT_EQ(platform.fileOpenError("LOWER.TXT"), 0);
+  EXPECT_EQ(platform.fileOpenError("link"), 0);
+  EXPECT_EQ(platform.fileOpenError(longName), 0);
+  EXPECT_EQ(platform.fileOpenError(tmp.path() + "/FOLDER/../LOWER.TXT"), 0);
+  EXPECT_NE(platform.fileOpenError("folder"), 0);
+  EXPECT_NE(platform.fileOpenError("dangling"), 0);
+  EXPECT_NE(platform.fileOpenError("missing.txt"), 0);
+  EXPECT_NE(platform.fileOpenError(longName.substr(0, 79)), 0);
+  EXPECT_NE(platform.fileOpenError(std::string("lower.txt\0", 10)), 0);
 }
 
 TEST(FileExists, UnreadableFileDoesNotExist) {
@@ -191,12 +190,12 @@ TEST(FileExists, UnreadableFileDoesNotExist) {
   const std::string locked = tmp.file("locked.txt", "text");
   ASSERT_EQ(chmod(locked.c_str(), 0), 0);
   ScriptedPlatform platform;
-  EXPECT_FALSE(fileExists(platform, locked));
+  EXPECT_NE(platform.fileOpenError(locked), 0);
 }
 
 TEST(FileExists, EmptyNameIsStandardInputLeftUnread) {
   ScriptedPlatform platform(0, "first line\r\n");
-  EXPECT_TRUE(fileExists(platform, ""));
+  EXPECT_EQ(platform.fileOpenError(""), 0);
   EXPECT_EQ(platform.standardInput().readLine(255), "first line");
 }
 
@@ -205,9 +204,9 @@ TEST(FileExists, LeavesTheFileClosed) {
   const std::string name = tmp.file("once.txt", "text");
   ScriptedPlatform platform;
   const std::size_t before = openDescriptors();
-  EXPECT_TRUE(fileExists(platform, name));
+  EXPECT_EQ(platform.fileOpenError(name), 0);
   EXPECT_EQ(openDescriptors(), before);
-  EXPECT_TRUE(fileExists(platform, name));
+  EXPECT_EQ(platform.fileOpenError(name), 0);
   EXPECT_EQ(openDescriptors(), before);
 }
 

@@ -10,7 +10,6 @@
 
 #include "platform/failure.h"
 #include "platform/fd_source.h"
-#include "platform/file_names.h"
 #include "platform/linux_keyboard.h"
 #include "platform/signals.h"
 #include "platform/wait_ready.h"
@@ -94,8 +93,8 @@ std::uint32_t LinuxPlatform::timerTicks() {
   return ticksFromHundredths(hundredthsSinceMidnight());
 }
 
-std::uint8_t LinuxPlatform::unpredictableByte(std::uint16_t r3, std::uint16_t r4) {
-  if (virtualClock_) return static_cast<std::uint8_t>((r3 ^ r4) % 256);
+std::optional<std::uint8_t> LinuxPlatform::unpredictableByte() {
+  if (virtualClock_) return std::nullopt;
   if (randomUsed_ == randomPool_.size()) {
     std::size_t filled = 0;
     while (filled < randomPool_.size()) {
@@ -219,18 +218,6 @@ std::uint8_t LinuxPlatform::readKey(std::string_view prompt) {
   }
   close(tty);
   return key < 0 ? ' ' : static_cast<std::uint8_t>(key);
-}
-
-int LinuxPlatform::fileOpenError(std::string_view name) {
-  return name.empty() ? 0 : jabberix::fileOpenError(name);
-}
-
-std::unique_ptr<TextReader> LinuxPlatform::openTextFile(std::string_view name) {
-  return openFileReader(name);
-}
-
-NameList LinuxPlatform::findFiles(std::string_view pattern, int& searchError) {
-  return findMatchingFiles(pattern, &searchError);
 }
 
 }  // namespace jabberix

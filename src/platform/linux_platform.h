@@ -32,15 +32,12 @@ class LinuxPlatform : public Platform {
 
   TimeOfDay timeOfDay() override;
   std::uint32_t timerTicks() override;
-  std::uint8_t unpredictableByte(std::uint16_t r3, std::uint16_t r4) override;
+  std::optional<std::uint8_t> unpredictableByte() override;
   Output& output() override { return output_; }
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override;
   void setSignalFarewell(std::string_view bytes) override;
   std::uint8_t readKey(std::string_view prompt) override;
-  int fileOpenError(std::string_view name) override;
-  std::unique_ptr<TextReader> openTextFile(std::string_view name) override;
-  NameList findFiles(std::string_view pattern, int& searchError) override;
 
  private:
   /// Hundredths of a second since local midnight, from the system clock.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@
 
 namespace jabberix {
 
+/// The key Esc, as a key is read.
+inline constexpr std::uint8_t kEscapeKey = 27;
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -26,9 +30,9 @@ class Platform {
   virtual TimeOfDay timeOfDay() = 0;
   /// The timer tick counter: ticks since midnight, about 18.2 a second.
   virtual std::uint32_t timerTicks() = 0;
-  /// One byte the program cannot foresee. r3 and r4 are the two draws made
-  /// just before it; a reproducible run takes the byte from them.
-  virtual std::uint8_t unpredictableByte(std::uint16_t r3, std::uint16_t r4) = 0;
+  /// One byte the program cannot foresee; none in a reproducible run, whose
+  /// caller then makes one of its own.
+  virtual std::optional<std::uint8_t> unpredictableByte() = 0;
 
   /// Standard output.
   virtual Output& output() = 0;
@@ -41,22 +45,27 @@ class Platform {
   /// on while standard output is a terminal (its default rendition, once
   /// colour codes have reached it).
   virtual void setSignalFarewell(std::string_view bytes) = 0;
-  /// One key without echo. Collected output is written before the wait.
-  /// When the key comes from a terminal that standard output is not, the
-  /// prompt is shown on that terminal during the wait and erased after it,
-  /// so that the wait is never silent.
+  /// One key without echo (kEscapeKey for Esc). Collected output is
+  /// written before the wait. When the key comes from a terminal that
+  /// standard output is not, the prompt is shown on that terminal during
+  /// the wait and erased after it, so that the wait is never silent.
   virtual std::uint8_t readKey(std::string_view prompt) = 0;
 
-  /// 0 when the name is the empty name (standard input) or resolves to a
-  /// regular file that can be opened for reading; otherwise the reason, as
-  /// fileOpenError() gives it (file_names.h).
-  virtual int fileOpenError(std::string_view name) = 0;
+  // The files: the real file system, met as file_names.h describes, on
+  // every platform; a test platform may lay out files of its own instead.
+
+  /// 0 when the name is the empty name (standard input, which is neither
+  /// read nor closed) or resolves to a regular file that can be opened for
+  /// reading; otherwise the reason, as fileOpenError() gives it
+  /// (file_names.h). Asked before a script or a source file is opened, so
+  /// that the caller can say "File not found"; nothing is written.
+  virtual int fileOpenError(std::string_view name);
   /// Opens a named file for reading as text; a failure throws IoFailure.
-  virtual std::unique_ptr<TextReader> openTextFile(std::string_view name) = 0;
+  virtual std::unique_ptr<TextReader> openTextFile(std::string_view name);
   /// The names of the regular files that the last component of the pattern
   /// matches in the directory its other components name, in bytewise order.
   /// searchError: 0, or the errno when that directory cannot be searched.
-  virtual NameList findFiles(std::string_view pattern, int& searchError) = 0;
+  virtual NameList findFiles(std::string_view pattern, int& searchError);
 };
 
 }  // namespace jabberix

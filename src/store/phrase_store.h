@@ -16,7 +16,7 @@ namespace jabberix {
 
 inline constexpr std::uint16_t kMaxPhrases = 6000;
 inline constexpr std::size_t kPhraseLength = 80;
-inline constexpr std::uint32_t kBlockBytes = 81;  // a length byte and 80 bytes
+inline constexpr std::uint32_t kBlockBytes = 1 + kPhraseLength;  // a length byte and the phrase's room
 
 class PhraseStore {
  public:

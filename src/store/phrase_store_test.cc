@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace jabberix {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "store/source_files.h"
 #include "util/strings.h"
 
@@ -140,7 +140,7 @@ TEST_F(RewrapReference, PhrasesAsTheRulesMakeThem) {
     std::string name = write(text);
 
     ScriptedPlatform platform;
-    Settings settings;
+    LoadSettings settings;
     settings.stripPunctuation = strip;
     PhraseStore store(heap);
     std::uint16_t sources = 0;

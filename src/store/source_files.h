@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/settings.h"
 #include "platform/platform.h"
+#include "store/load_settings.h"
 #include "store/phrase_store.h"
 #include "util/messages.h"
 
@@ -18,7 +18,7 @@ namespace jabberix {
 /// What the loaders read and change besides the store.
 struct SourceLoad {
   Platform& platform;
-  const Settings& settings;
+  const LoadSettings& settings;
   PhraseStore& store;
   std::uint16_t& sourceFileCount;
   Messages& messages;

@@ -14,10 +14,10 @@
 namespace jabberix {
 namespace {
 
-using testing::InDirectory;
-using testing::LoaderFixture;
-using testing::TempDir;
-using testing::textLines;
+using test_support::InDirectory;
+using test_support::LoaderFixture;
+using test_support::TempDir;
+using test_support::textLines;
 using Phrases = std::vector<std::string>;
 
 const std::string kFox = "The quick brown fox jumps over the lazy dog and keeps running far away from here";
@@ -213,7 +213,7 @@ class VanishingFile : public ScriptedPlatform {
 
 TEST(SourceFile, MatchThatCannotBeOpenedEndsTheRunWithStatusOne) {
   VanishingFile platform;
-  Settings settings;
+  LoadSettings settings;
   PhraseStore store;
   std::uint16_t count = 0;
   Messages messages(platform);

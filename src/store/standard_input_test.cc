@@ -10,7 +10,7 @@
 namespace jabberix {
 namespace {
 
-using testing::LoaderFixture;
+using test_support::LoaderFixture;
 using Phrases = std::vector<std::string>;
 
 /// The phrases that one /INPUT of this input adds after the built-ins.

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace jabberix {
 namespace {
@@ -32,7 +32,7 @@ struct Terminal {
     settings.terminalMode = mode;
   }
   KeyWatcher platform;
-  Settings settings;
+  TerminalSettings settings;
   Console console{platform, settings};
 };
 

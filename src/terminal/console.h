@@ -1,21 +1,21 @@
 // The terminal the program writes on: standard output and the keyboard of
-// the platform, the Settings that shape the output, and the colour role in
+// the platform, the settings that shape the output, and the colour role in
 // effect.
 #pragma once
 
 #include <cstdint>
 
-#include "driver/settings.h"
 #include "platform/platform.h"
+#include "terminal/terminal_settings.h"
 
 namespace jabberix {
 
 struct Console {
-  Console(Platform& p, const Settings& s) : platform(p), out(p.output()), settings(s) {}
+  Console(Platform& p, const TerminalSettings& s) : platform(p), out(p.output()), settings(s) {}
 
   Platform& platform;
   Output& out;
-  const Settings& settings;
+  const TerminalSettings& settings;
   std::uint8_t currentRole = 0;  ///< the last role given to setColourRole
   bool plain = false;            ///< --plain: no colour codes, no pauses
   bool ansiWritten = false;      ///< an ANSI sequence has gone to standard output

@@ -26,58 +26,62 @@ std::size_t chunkLength(std::string_view text, std::size_t pos) {
 }  // namespace
 
 void checkPause(FlowWriter& flow, Console& console) {
-  const Settings& s = console.settings;
+  const TerminalSettings& s = console.settings;
   if (s.pauseEvery == 0 || console.plain) return;
   if (flow.linesWritten % static_cast<std::int32_t>(s.pauseEvery) != 0) return;
   std::uint8_t key = pausePrompt(console);
-  if (key == 27 || upperCaseChar(static_cast<char>(key)) == 'Q') flow.linesWritten = s.lineBudget;
+  if (key == kEscapeKey || upperCaseChar(static_cast<char>(key)) == 'Q') flow.linesWritten = s.lineBudget;
 }
 
 namespace {
 
-template <bool kReadAhead>
-void writePiece(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
-                std::string_view text) {
-  const Settings& s = console.settings;
-  Output& out = console.out;
-  setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
-  std::uint16_t r = randomBelow(random, s.paragraphChance);
+/// The indent of a paragraph's first line: the line's own indent and two
+/// spaces more.
+void paragraphIndent(FlowWriter& flow, Output& out) {
+  out.write(flow.indentText);
+  out.write("  ");
+  flow.column = 3;
+}
 
-  if (r == 0 && isOpening && flow.linesWritten != 0 && flow.column != 1) {
+/// Before a sentence's opening piece: a paragraph break (not at the start
+/// of the run, nor right after a wrap), and the run's first-line indent.
+void openSentence(FlowWriter& flow, Console& console, PieceStart start) {
+  if (start == PieceStart::Inner) return;
+  if (start == PieceStart::Paragraph && flow.linesWritten != 0 && flow.column != 1) {
     countedLineEnd(flow, console);
     countedLineEnd(flow, console);
-    flow.column = 3;
-    out.write(flow.indentText);
-    out.write("  ");
+    paragraphIndent(flow, console.out);
   }
-  if (flow.linesWritten == 0 && isOpening && !flow.firstLineDone) {
+  if (flow.linesWritten == 0 && !flow.firstLineDone) {
     flow.firstLineDone = true;
-    out.write(flow.indentText);
-    out.write("  ");
-    flow.column = 3;
+    paragraphIndent(flow, console.out);
   }
+}
 
+/// The piece's chunks, each wrapped to a new line when it would end at the
+/// wrapping column or beyond, then the closing space. A chunk is a byte and
+/// the non-spaces after it.
+void writeChunks(FlowWriter& flow, Console& console, std::string_view text) {
+  static_assert(kPieceReadAhead >= Output::kReadAhead, "writeReadAhead reads no further than a piece allows");
+  const std::uint16_t maxColumn = console.settings.maxColumn;
+  Output& out = console.out;
   if (!text.empty()) {
     // The chunks end before a final space (the closing space takes its
     // place), or at the end.
     const std::size_t covered = text.size() > 1 && text.back() == ' ' ? text.size() - 1 : text.size();
     std::size_t pos = 0;
-    if (flow.column != 0 && flow.column + covered < s.maxColumn) {
+    if (flow.column != 0 && flow.column + covered < maxColumn) {
       // Even the last chunk ends before the wrapping column: one write, and
       // a final space, where there is one, stands for the closing space.
       std::size_t from = (text[0] == ' ' && flow.column == 1) ? 1 : 0;
-      if constexpr (kReadAhead) {
-        out.writeReadAhead(text.substr(from));
-      } else {
-        out.write(text.substr(from));
-      }
+      out.writeReadAhead(text.substr(from));
       flow.column += static_cast<std::uint32_t>(text.size());
       if (covered < text.size()) return;
       pos = covered;
     }
     while (pos + 1 < text.size() || pos == 0) {
       std::size_t length = chunkLength(text, pos);
-      if (flow.column + length >= s.maxColumn) {
+      if (flow.column + length >= maxColumn) {
         countedLineEnd(flow, console);
         flow.column = 1;
         out.write(flow.indentText);
@@ -87,8 +91,8 @@ void writePiece(FlowWriter& flow, Console& console, RandomSource& random, bool i
       // wraps once it ends at `limit` or beyond. (At column 0 a space one
       // byte on would be skipped: there, one chunk at a time.)
       std::size_t end = pos + length;
-      if (flow.column != 0 && s.maxColumn > flow.column) {
-        std::size_t limit = pos + (s.maxColumn - flow.column);
+      if (flow.column != 0 && maxColumn > flow.column) {
+        std::size_t limit = pos + (maxColumn - flow.column);
         if (limit > covered) {
           end = covered;
         } else {
@@ -99,11 +103,7 @@ void writePiece(FlowWriter& flow, Console& console, RandomSource& random, bool i
       // Only a chunk's first byte can be a space; it is skipped at column 1,
       // right after a wrap, and counted all the same.
       std::size_t from = (text[pos] == ' ' && flow.column == 1) ? pos + 1 : pos;
-      if constexpr (kReadAhead) {
-        out.writeReadAhead(text.substr(from, end - from));
-      } else {
-        out.write(text.substr(from, end - from));
-      }
+      out.writeReadAhead(text.substr(from, end - from));
       flow.column += static_cast<std::uint32_t>(end - pos);
       pos = end;
     }
@@ -114,14 +114,11 @@ void writePiece(FlowWriter& flow, Console& console, RandomSource& random, bool i
 
 }  // namespace
 
-void writeFlowing(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
-                  std::string_view text) {
-  writePiece<false>(flow, console, random, isOpening, text);
-}
-
-void writeFlowingReadAhead(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
-                           std::string_view text) {
-  writePiece<true>(flow, console, random, isOpening, text);
+void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, PieceText piece) {
+  const TerminalSettings& s = console.settings;
+  setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
+  openSentence(flow, console, start);
+  writeChunks(flow, console, piece.text());
 }
 
 }  // namespace jabberix

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "babble/random_source.h"
 #include "terminal/console.h"
 
 namespace jabberix {
@@ -21,22 +20,45 @@ struct FlowWriter {
   /// Line ends written in this run; stops at the largest 32-bit value.
   std::int32_t linesWritten = 0;
   bool firstLineDone = false;
-  /// Spaces written at the start of every line, at most 80.
+  /// Spaces written at the start of every line, at most kMaxIndent.
   std::string indentText;
+};
+
+/// The widest indent a line is given, whatever /SP asks for.
+inline constexpr std::size_t kMaxIndent = 80;
+
+/// Where a piece stands in the babble. The composer draws the paragraph
+/// odds for every piece; a sentence's opening piece whose draw came up
+/// starts a paragraph.
+enum class PieceStart : std::uint8_t {
+  Inner,      ///< inside a sentence
+  Sentence,   ///< opens a sentence
+  Paragraph,  ///< opens a sentence and, where the page allows, a paragraph
+};
+
+/// Bytes after the end of every piece that the FlowWriter may read: its
+/// chunks go out in copies of a fixed size (Output::writeReadAhead).
+inline constexpr std::size_t kPieceReadAhead = Output::kReadAhead;
+
+class PieceBuffer;
+
+/// The text of one piece, with kPieceReadAhead readable bytes after its
+/// end. Only the piece builder (PieceBuffer, babble/piece_buffer.h) makes
+/// one: the type carries its promise that the bytes are there.
+class PieceText {
+ public:
+  std::string_view text() const { return text_; }
+
+ private:
+  friend class PieceBuffer;
+  explicit PieceText(std::string_view text) : text_(text) {}
+  std::string_view text_;
 };
 
 /// Writes one piece: its colour code, a paragraph break or the first-line
 /// indent when it opens a sentence, its chunks wrapped at the column, and
-/// the closing space. Draws one number for the paragraph odds on every call.
-void writeFlowing(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
-                  std::string_view text);
-
-/// writeFlowing for a piece after whose end kPieceReadAhead more bytes may
-/// be read: it goes out in copies of a fixed size. The bytes written are
-/// the same.
-inline constexpr std::size_t kPieceReadAhead = Output::kReadAhead;
-void writeFlowingReadAhead(FlowWriter& flow, Console& console, RandomSource& random, bool isOpening,
-                           std::string_view text);
+/// the closing space.
+void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, PieceText piece);
 
 /// After each counted line end: every pauseEvery lines, the pause prompt;
 /// Esc, 'Q' or 'q' there spend the whole line budget.

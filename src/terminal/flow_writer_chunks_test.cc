@@ -7,7 +7,8 @@
 #include <random>
 #include <string>
 
-#include "platform/scripted_platform.h"
+#include "support/pieces.h"
+#include "support/scripted_platform.h"
 #include "terminal/flow_writer.h"
 
 namespace jabberix {
@@ -26,9 +27,9 @@ struct Reference {
   }
 
   // Colours off and no pauses; one byte at a time, as the rules read.
-  void write(const Settings& s, RandomSource& random, bool isOpening, std::string_view text) {
-    std::uint16_t r = randomBelow(random, s.paragraphChance);
-    if (r == 0 && isOpening && linesWritten != 0 && column != 1) {
+  void write(const TerminalSettings& s, PieceStart start, std::string_view text) {
+    const bool isOpening = start != PieceStart::Inner;
+    if (start == PieceStart::Paragraph && linesWritten != 0 && column != 1) {
       lineEnd();
       lineEnd();
       column = 3;
@@ -62,7 +63,7 @@ struct Reference {
 };
 
 std::string randomPiece(std::mt19937& rng) {
-  std::size_t length = std::uniform_int_distribution<std::size_t>(0, 90)(rng);
+  std::size_t length = std::uniform_int_distribution<std::size_t>(0, kPhraseLength)(rng);
   std::string piece(length, ' ');
   for (char& c : piece) c = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? ' ' : 'x';
   return piece;
@@ -72,23 +73,25 @@ TEST(FlowWriterChunks, SameBytesAsOneByteAtATime) {
   std::mt19937 rng(31);
   const std::uint16_t columns[] = {0, 1, 2, 3, 4, 7, 20, 75, 300};
   for (int round = 0; round < 400; ++round) {
-    Settings settings;
+    TerminalSettings settings;
     settings.maxColumn = columns[round % std::size(columns)];
-    settings.paragraphChance = static_cast<std::uint16_t>(round % 3 == 0 ? 1 : 5);
-    settings.indentWidth = static_cast<std::int16_t>(round % 4 == 0 ? 3 : 0);
     ScriptedPlatform platform;
     Console console(platform, settings);
     FlowWriter flow;
-    flow.indentText.assign(static_cast<std::size_t>(settings.indentWidth), ' ');
+    flow.indentText.assign(round % 4 == 0 ? 3 : 0, ' ');
+    test_support::PieceMaker makePiece;
     Reference reference;
     reference.indent = flow.indentText;
-    RandomSource random, referenceRandom;
-    random.seed = referenceRandom.seed = static_cast<std::uint32_t>(round);
     for (int i = 0; i < 60; ++i) {
       std::string piece = randomPiece(rng);
-      bool opening = std::uniform_int_distribution<int>(0, 2)(rng) == 0;
-      writeFlowing(flow, console, random, opening, piece);
-      reference.write(settings, referenceRandom, opening, piece);
+      // Openings one in three, paragraphs one in five of them (every one
+      // in a third of the rounds).
+      PieceStart start = PieceStart::Inner;
+      if (std::uniform_int_distribution<int>(0, 2)(rng) == 0)
+        start = round % 3 == 0 || std::uniform_int_distribution<int>(0, 4)(rng) == 0 ? PieceStart::Paragraph
+                                                                                     : PieceStart::Sentence;
+      writeFlowing(flow, console, start, makePiece(piece));
+      reference.write(settings, start, piece);
       ASSERT_EQ(flow.column, reference.column) << "round " << round << " piece " << i;
       ASSERT_EQ(flow.linesWritten, reference.linesWritten) << "round " << round << " piece " << i;
     }

@@ -5,7 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "platform/scripted_platform.h"
+#include "support/pieces.h"
+#include "support/scripted_platform.h"
 
 namespace jabberix {
 namespace {
@@ -18,15 +19,15 @@ const std::string kPause = [] {
 
 struct Flow {
   Flow() { settings.pauseEvery = 0; }
-  std::string write(bool isOpening, std::string_view text) {
-    writeFlowing(flow, console, random, isOpening, text);
+  std::string write(PieceStart start, std::string_view text) {
+    writeFlowing(flow, console, start, piece(text));
     return platform.written();
   }
+  test_support::PieceMaker piece;
   ScriptedPlatform platform;
-  Settings settings;
+  TerminalSettings settings;
   Console console{platform, settings};
   FlowWriter flow;
-  RandomSource random;
 };
 
 TEST(FlowWriter, FirstPieceOfARun) {
@@ -53,7 +54,7 @@ TEST(FlowWriter, FirstPieceOfARun) {
     Flow f;
     f.settings.maxColumn = c.maxColumn;
     f.flow.indentText = c.indent;
-    EXPECT_EQ(f.write(true, c.text), c.expected) << c.text;
+    EXPECT_EQ(f.write(PieceStart::Sentence, c.text), c.expected) << c.text;
     EXPECT_EQ(f.flow.linesWritten, c.lines) << c.text;
     EXPECT_EQ(f.flow.column, c.column) << c.text;
     EXPECT_TRUE(f.flow.firstLineDone);
@@ -88,7 +89,7 @@ TEST(FlowWriter, Pieces) {
     f.flow.indentText = "  ";
     f.flow.column = c.columnBefore;
     f.flow.linesWritten = 3;
-    EXPECT_EQ(f.write(false, c.text), c.expected) << "'" << c.text << "'";
+    EXPECT_EQ(f.write(PieceStart::Inner, c.text), c.expected) << "'" << c.text << "'";
     EXPECT_EQ(f.flow.column, c.columnAfter) << "'" << c.text << "'";
   }
 }
@@ -96,37 +97,31 @@ TEST(FlowWriter, Pieces) {
 TEST(FlowWriter, ParagraphBreaks) {
   struct Case {
     const char* what;
-    bool isOpening;
+    PieceStart start;
     std::int32_t lines;
     std::uint32_t column;
-    std::uint16_t chance;
-    std::uint32_t seed;
     std::string expected;
   };
   const Case cases[] = {
-      {"opening, draw 0", true, 3, 10, 0, 0, "\r\n\r\n    Hi "},
-      {"odds 1 always break", true, 3, 10, 1, 7, "\r\n\r\n    Hi "},
-      {"draw not 0", true, 3, 10, 65535, 1, "Hi "},  // seed 1 draws 2056
-      {"not an opening", false, 3, 10, 0, 0, "Hi "},
-      {"at column 1", true, 3, 1, 0, 0, "Hi "},
-      {"first line written", true, 0, 10, 0, 0, "Hi "},
+      {"paragraph", PieceStart::Paragraph, 3, 10, "\r\n\r\n    Hi "},
+      {"sentence", PieceStart::Sentence, 3, 10, "Hi "},
+      {"inner", PieceStart::Inner, 3, 10, "Hi "},
+      {"paragraph at column 1", PieceStart::Paragraph, 3, 1, "Hi "},
+      {"paragraph before any line end", PieceStart::Paragraph, 0, 10, "Hi "},
   };
   for (const Case& c : cases) {
     Flow f;
-    f.settings.paragraphChance = c.chance;
-    f.random.seed = c.seed;
     f.flow.indentText = "  ";
     f.flow.linesWritten = c.lines;
     f.flow.column = c.column;
     f.flow.firstLineDone = true;
-    EXPECT_EQ(f.write(c.isOpening, "Hi"), c.expected) << c.what;
+    EXPECT_EQ(f.write(c.start, "Hi"), c.expected) << c.what;
     EXPECT_EQ(f.flow.linesWritten, c.lines + (c.expected.size() > 3 ? 2 : 0)) << c.what;
   }
 }
 
 TEST(FlowWriter, ParagraphBreakPausesTwiceWithPauseEveryOne) {
   Flow f;
-  f.settings.paragraphChance = 0;
   f.settings.pauseEvery = 1;
   f.flow.indentText = "  ";
   f.flow.linesWritten = 3;
@@ -134,7 +129,7 @@ TEST(FlowWriter, ParagraphBreakPausesTwiceWithPauseEveryOne) {
   f.flow.firstLineDone = true;
   // Each pause comes at the start of its new line; the second one before
   // the paragraph indent.
-  EXPECT_EQ(f.write(true, "Hi"), "\r\n" + kPause + "\r\n" + kPause + "    Hi ");
+  EXPECT_EQ(f.write(PieceStart::Paragraph, "Hi"), "\r\n" + kPause + "\r\n" + kPause + "    Hi ");
   EXPECT_EQ(f.flow.linesWritten, 5);
   EXPECT_EQ(f.platform.keysRead, 2u);
 }
@@ -175,7 +170,7 @@ TEST(FlowWriter, QuitInsideAPieceFinishesItAndCountsOn) {
   f.settings.pauseEvery = 1;
   f.settings.lineBudget = 20;
   f.platform.keys = {'q'};  // then Space for the pauses that follow
-  EXPECT_EQ(f.write(false, "a b c"), "\r\n" + kPause + "a\r\n" + kPause + "b\r\n" + kPause + "c ");
+  EXPECT_EQ(f.write(PieceStart::Inner, "a b c"), "\r\n" + kPause + "a\r\n" + kPause + "b\r\n" + kPause + "c ");
   EXPECT_EQ(f.flow.linesWritten, 22);
   EXPECT_EQ(f.platform.keysRead, 3u);
 }
@@ -189,7 +184,7 @@ TEST(FlowWriter, ColumnsAbove255WrapWhereTheySay) {
   for (int i = 0; i < 31; ++i) {
     if (i == 30) expected += "\r\n";
     expected += "abcdefghi ";
-    f.write(false, "abcdefghi");
+    f.write(PieceStart::Inner, "abcdefghi");
   }
   EXPECT_EQ(f.platform.written(), expected);
   EXPECT_EQ(f.flow.linesWritten, 1);
@@ -200,27 +195,8 @@ TEST(FlowWriter, LineCountStopsAtTheLargestValue) {
   Flow f;
   f.settings.maxColumn = 2;
   f.flow.linesWritten = std::numeric_limits<std::int32_t>::max() - 1;
-  f.write(false, "a b c");
+  f.write(PieceStart::Inner, "a b c");
   EXPECT_EQ(f.flow.linesWritten, std::numeric_limits<std::int32_t>::max());
-}
-
-TEST(FlowWriter, OneDrawPerPiece) {
-  struct Call {
-    bool isOpening;
-    std::string text;
-    std::uint16_t chance;
-  };
-  const Call calls[] = {{true, "First words", 5}, {false, "", 5},  {false, " ", 0},
-                        {true, "", 0},            {true, "x y z", 1}, {false, std::string(200, 'w'), 65535}};
-  Flow f;
-  f.random.seed = 12345;
-  RandomSource expected{.seed = 12345};
-  for (const Call& c : calls) {
-    f.settings.paragraphChance = c.chance;
-    f.write(c.isOpening, c.text);
-    advanceSeed(expected);
-    EXPECT_EQ(f.random.seed, expected.seed) << "'" << c.text << "'";
-  }
 }
 
 TEST(FlowWriter, EveryPieceBeginsWithTheTextColour) {
@@ -238,8 +214,8 @@ TEST(FlowWriter, EveryPieceBeginsWithTheTextColour) {
     f.settings.coloursOn = true;
     f.settings.colourScheme = c.scheme;
     f.settings.terminalMode = c.mode;
-    f.write(true, "One");
-    f.write(false, "two");
+    f.write(PieceStart::Sentence, "One");
+    f.write(PieceStart::Inner, "two");
     EXPECT_EQ(f.platform.written(), c.code + "  One " + c.code + "two ") << int(c.scheme);
   }
 }

@@ -23,21 +23,9 @@ std::string upperCase(std::string_view text) {
   return out;
 }
 
-std::string capitaliseFirst(std::string_view text) {
-  std::string out(text);
-  if (!out.empty()) out[0] = upperCaseChar(out[0]);
-  return out;
-}
-
 std::string_view leftPart(std::string_view text, std::int16_t n) {
   if (n <= 0) return {};
   return text.substr(0, static_cast<std::size_t>(n));
-}
-
-std::string_view rightPart(std::string_view text, std::int16_t n) {
-  if (n <= 0) return {};
-  std::size_t count = static_cast<std::size_t>(n);
-  return count >= text.size() ? text : text.substr(text.size() - count);
 }
 
 ParsedInteger parseInteger(std::string_view text) {
@@ -70,7 +58,7 @@ ParsedInteger parseInteger(std::string_view text) {
 }
 
 std::int16_t numberFromText(std::string_view text) {
-  std::string_view working = text.substr(0, 80);
+  std::string_view working = text.substr(0, kNumberTextBound);
   ParsedInteger parsed = parseInteger(working);
   if (parsed.failedAt != 0) {
     working = leftPart(working, static_cast<std::int16_t>(parsed.failedAt - 1));

@@ -17,8 +17,6 @@ inline char upperCaseChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<
 
 /// 'a'..'z' to 'A'..'Z'; every other byte unchanged.
 std::string upperCase(std::string_view text);
-/// The first byte mapped as upperCase() maps it.
-std::string capitaliseFirst(std::string_view text);
 
 // Trimming removes spaces (32) and backspaces (8) only. Inline: the babble
 // trims every inner fragment.
@@ -36,8 +34,6 @@ inline std::string_view trim(std::string_view text) { return trimLeft(trimRight(
 
 /// The first n bytes; the whole text when n >= its length, "" when n <= 0.
 std::string_view leftPart(std::string_view text, std::int16_t n);
-/// The last n bytes; the whole text when n >= its length, "" when n <= 0.
-std::string_view rightPart(std::string_view text, std::int16_t n);
 
 struct ParsedInteger {
   std::int32_t value;        ///< 0 on failure
@@ -50,8 +46,12 @@ struct ParsedInteger {
 /// set top bit as negative.
 ParsedInteger parseInteger(std::string_view text);
 
-/// The number at the front of a text, low 16 bits, signed; 0 when the text
-/// does not begin with one. What follows the number is ignored.
+/// Bytes of a text that numberFromText() reads at most.
+inline constexpr std::size_t kNumberTextBound = 80;
+
+/// The number at the front of a text (of its first kNumberTextBound bytes),
+/// low 16 bits, signed; 0 when the text does not begin with one. What
+/// follows the number is ignored.
 std::int16_t numberFromText(std::string_view text);
 
 }  // namespace jabberix

@@ -82,12 +82,6 @@ TEST(LeftRightPart, CountsOutsideTheText) {
   EXPECT_EQ(leftPart("abc", -2), "");
   EXPECT_EQ(leftPart("abc", INT16_MIN), "");
   EXPECT_EQ(leftPart("", 1), "");
-  EXPECT_EQ(rightPart("abcdef", 2), "ef");
-  EXPECT_EQ(rightPart("abc", 3), "abc");
-  EXPECT_EQ(rightPart("abc", INT16_MAX), "abc");
-  EXPECT_EQ(rightPart("abc", -1), "");
-  EXPECT_EQ(rightPart("abc", 0), "");
-  EXPECT_EQ(rightPart("", 1), "");
 }
 
 TEST(Trim, SpacesAndBackspacesOnly) {
@@ -105,11 +99,6 @@ TEST(UpperCase, LettersOnly) {
   // The neighbours of the letter ranges and bytes above 127 pass unchanged.
   EXPECT_EQ(upperCase("`az{@AZ[\xe9\xff\x80"), "`AZ{@AZ[\xe9\xff\x80");
   EXPECT_EQ(upperCase(std::string("a\0b", 3)), std::string("A\0B", 3));
-  EXPECT_EQ(capitaliseFirst("1st"), "1st");
-  EXPECT_EQ(capitaliseFirst("zebra"), "Zebra");
-  EXPECT_EQ(capitaliseFirst("zebra zoo"), "Zebra zoo");
-  EXPECT_EQ(capitaliseFirst("\xe0x"), "\xe0x");
-  EXPECT_EQ(capitaliseFirst(""), "");
 }
 
 }  // namespace

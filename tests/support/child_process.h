@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -27,7 +28,7 @@
 
 #include <gtest/gtest.h>
 
-namespace jabberix::child_run {
+namespace jabberix::test_support {
 
 inline constexpr std::chrono::seconds kHangLimit{90};
 inline constexpr std::string_view kPausePromptText = "[Pause- Space=Continue, Q=Quit]";
@@ -46,22 +47,22 @@ inline std::size_t countOf(std::string_view text, std::string_view needle) {
   return n;
 }
 
-/// The program started with the given arguments, in a new session with no
-/// controlling terminal. Standard input is /dev/null and standard output
-/// and error are pipes unless the set-up, which runs in the child just
-/// before the program is started, arranges otherwise.
+/// The program (or another one, for a test that runs a shell) started with
+/// the given arguments, in a new session with no controlling terminal.
+/// Standard input is /dev/null and standard output and error are pipes
+/// unless the set-up, which runs in the child just before the program is
+/// started, arranges otherwise.
 class ChildProcess {
  public:
   using SetUp = std::function<void()>;
 
-  /// binary: another build of the program to run instead.
   explicit ChildProcess(const std::vector<std::string>& arguments, const SetUp& setUp = {},
-                        const std::string& binary = JABBERIX_BINARY)
+                        const std::string& program = JABBERIX_BINARY)
       : deadline_(std::chrono::steady_clock::now() + kHangLimit) {
     occupyStandardDescriptors();
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
-    std::vector<std::string> argv{binary};
+    std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
@@ -212,6 +213,43 @@ class ChildProcess {
   int status_ = 0;
 };
 
+/// What a whole run left: its exit status (-1 when it did not exit but was
+/// ended by a signal) and everything it wrote.
+struct BinaryRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+/// Runs the program to its end with these bytes on standard input (a file
+/// of them, so that the program may read it at its own pace).
+inline BinaryRun runBinary(const std::vector<std::string>& arguments, const std::string& standardInput = "") {
+  occupyStandardDescriptors();
+  std::string name = (std::filesystem::temp_directory_path() / "jabberix-input-XXXXXX").string();
+  int fd = mkstemp(name.data());
+  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  for (std::size_t done = 0; done < standardInput.size();) {
+    ssize_t n = write(fd, standardInput.data() + done, standardInput.size() - done);
+    if (n <= 0) throw std::runtime_error("cannot write the standard input file");
+    done += static_cast<std::size_t>(n);
+  }
+  BinaryRun run;
+  {
+    ChildProcess child(arguments, [fd] {
+      lseek(fd, 0, SEEK_SET);
+      dup2(fd, STDIN_FILENO);
+      close(fd);
+    });
+    int wstatus = child.wait();
+    if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+    run.out = child.out();
+    run.err = child.err();
+  }
+  close(fd);
+  unlink(name.c_str());
+  return run;
+}
+
 /// A pseudo-terminal that passes output bytes through unchanged (no line
 /// end translation), so that what the program writes can be compared byte
 /// for byte. The test keeps both ends: the master to type on and read from,
@@ -283,4 +321,4 @@ class PseudoTerminal {
   struct termios initial_ {};
 };
 
-}  // namespace jabberix::child_run
+}  // namespace jabberix::test_support

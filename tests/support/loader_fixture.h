@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings.h"
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "store/phrase_store.h"
 #include "store/source_files.h"
 
-namespace jabberix::testing {
+namespace jabberix::test_support {
 
 inline constexpr const char* kBuiltInOne = "Daro, blab, this is simply the sample phrase for Jabberix";
 inline constexpr const char* kBuiltInTwo = "Jabberix is the bumbling, babbling sibling to Brisk-Blurbs";
@@ -53,7 +52,7 @@ struct LoaderFixture {
   std::string written() { return platform.written(); }
 
   ScriptedPlatform platform;
-  Settings settings;
+  LoadSettings settings;
   PhraseStore store;
   std::uint16_t sourceFileCount = 0;
   Messages messages{platform};
@@ -67,4 +66,4 @@ inline std::string textLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-}  // namespace jabberix::testing
+}  // namespace jabberix::test_support

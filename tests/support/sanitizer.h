@@ -3,7 +3,7 @@
 // fault signals itself.
 #pragma once
 
-namespace jabberix::testing {
+namespace jabberix::test_support {
 
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool kAddressSanitizer = true;
@@ -17,4 +17,4 @@ inline constexpr bool kAddressSanitizer = false;
 inline constexpr bool kAddressSanitizer = false;
 #endif
 
-}  // namespace jabberix::testing
+}  // namespace jabberix::test_support

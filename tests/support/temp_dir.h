@@ -12,7 +12,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace jabberix::testing {
+namespace jabberix::test_support {
 
 class TempDir {
  public:
@@ -75,4 +75,4 @@ class InDirectory {
   std::filesystem::path old_;
 };
 
-}  // namespace jabberix::testing
+}  // namespace jabberix::test_support

@@ -1,9 +1,8 @@
-#include "platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 #include <cstring>
 
 #include "platform/failure.h"
-#include "platform/file_names.h"
 
 namespace jabberix {
 
@@ -64,10 +63,7 @@ std::uint32_t ScriptedPlatform::timerTicks() {
   return clock_.ticks();
 }
 
-std::uint8_t ScriptedPlatform::unpredictableByte(std::uint16_t r3, std::uint16_t r4) {
-  if (auto b = popFront(bytes)) return *b;
-  return static_cast<std::uint8_t>((r3 ^ r4) % 256);
-}
+std::optional<std::uint8_t> ScriptedPlatform::unpredictableByte() { return popFront(bytes); }
 
 std::uint8_t ScriptedPlatform::readKey(std::string_view) {
   output_.flush();
@@ -75,18 +71,6 @@ std::uint8_t ScriptedPlatform::readKey(std::string_view) {
   if (!input_.atEnd()) return static_cast<std::uint8_t>(input_.takeByte());
   if (auto k = popFront(keys)) return *k;
   return ' ';
-}
-
-int ScriptedPlatform::fileOpenError(std::string_view name) {
-  return name.empty() ? 0 : jabberix::fileOpenError(name);
-}
-
-std::unique_ptr<TextReader> ScriptedPlatform::openTextFile(std::string_view name) {
-  return openFileReader(name);
-}
-
-NameList ScriptedPlatform::findFiles(std::string_view pattern, int& searchError) {
-  return findMatchingFiles(pattern, &searchError);
 }
 
 }  // namespace jabberix

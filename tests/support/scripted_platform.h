@@ -24,7 +24,7 @@ class ScriptedPlatform : public Platform {
   // after them.
   std::deque<TimeOfDay> times;
   std::deque<std::uint32_t> ticks;
-  std::deque<std::uint8_t> bytes;  // unpredictable bytes; else (r3 ^ r4) % 256
+  std::deque<std::uint8_t> bytes;  // unpredictable bytes; else none, as with --seed
   std::deque<std::uint8_t> keys;   // keys once standard input is used up; else ' '
   /// Make the write that would pass this many bytes fail with failError.
   std::optional<std::size_t> failWritesAfter;
@@ -42,15 +42,12 @@ class ScriptedPlatform : public Platform {
 
   TimeOfDay timeOfDay() override;
   std::uint32_t timerTicks() override;
-  std::uint8_t unpredictableByte(std::uint16_t r3, std::uint16_t r4) override;
+  std::optional<std::uint8_t> unpredictableByte() override;
   Output& output() override { return output_; }
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override { errors.append(line); }
   void setSignalFarewell(std::string_view farewell) override { signalFarewell = farewell; }
   std::uint8_t readKey(std::string_view prompt) override;
-  int fileOpenError(std::string_view name) override;
-  std::unique_ptr<TextReader> openTextFile(std::string_view name) override;
-  NameList findFiles(std::string_view pattern, int& searchError) override;
 
  private:
   class Sink : public OutputSink {

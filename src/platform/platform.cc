@@ -1,0 +1,15 @@
+#include "platform/platform.h"
+
+#include "platform/file_names.h"
+
+namespace jabberix {
+
+int Platform::fileOpenError(std::string_view name) { return name.empty() ? 0 : jabberix::fileOpenError(name); }
+
+std::unique_ptr<TextReader> Platform::openTextFile(std::string_view name) { return openFileReader(name); }
+
+NameList Platform::findFiles(std::string_view pattern, int& searchError) {
+  return findMatchingFiles(pattern, &searchError);
+}
+
+}  // namespace jabberix

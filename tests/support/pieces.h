@@ -1,0 +1,30 @@
+// Pieces for the FlowWriter's tests and benchmarks, made the one way the
+// program makes them: the text in a phrase block, through the PieceBuffer,
+// so that what runs is the writer's own path with its read-ahead.
+#pragma once
+
+#include <array>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+
+#include "babble/piece_buffer.h"
+
+namespace jabberix::test_support {
+
+class PieceMaker {
+ public:
+  /// A piece of at most kPhraseLength bytes; valid until the next call.
+  PieceText operator()(std::string_view text) {
+    if (text.size() > kPhraseLength) throw std::length_error("a piece holds at most a phrase");
+    block_.fill('x');
+    std::memcpy(block_.data(), text.data(), text.size());
+    return buffer_.make(PickedFragment{{block_.data(), text.size()}, block_.data()}, Tail{}, false);
+  }
+
+ private:
+  std::array<char, kPhraseLength> block_{};
+  PieceBuffer buffer_;
+};
+
+}  // namespace jabberix::test_support
