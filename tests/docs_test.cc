@@ -212,6 +212,16 @@ void runExamples(const std::vector<Example>& examples) {
     const BinaryRun result = folder.run(example.command);
     EXPECT_EQ(result.status, 0) << "standard error: " << result.err;
     EXPECT_FALSE(result.out.empty());
+    // Nothing to complain of: a pattern that matched no file, say, would be
+    // named on standard error.
+    EXPECT_EQ(result.err, "");
+    // Where the program's own output is shown, every file named was found
+    // and loaded.
+    const bool piped = example.command.find(" | ", example.command.rfind("jabberix")) != std::string::npos;
+    if (!piped && example.command.find("/F") != std::string::npos) {
+      EXPECT_NE(result.out.find("Source File #"), std::string::npos) << result.out;
+      EXPECT_EQ(result.out.find("File not found"), std::string::npos) << result.out;
+    }
     if (example.expected) {
       EXPECT_EQ(result.out, *example.expected)
           << "the README's sample output is stale: tools/update-readme-sample pastes the new one";

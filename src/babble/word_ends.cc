@@ -2,9 +2,8 @@
 
 #include <bit>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "util/simd.h"
+
 
 namespace jabberix {
 
@@ -22,7 +21,7 @@ WordEnds::WordEnds(std::uint64_t low, std::uint64_t high, std::size_t size) : si
   bits_[1] = high & ~((high << 1) | (low >> 63));
 }
 
-#if defined(__SSE2__)
+#if JABBERIX_SSE2
 namespace {
 
 /// One bit for each separator among 16 bytes.

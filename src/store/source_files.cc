@@ -5,12 +5,10 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/failure.h"
 #include "platform/file_names.h"
+#include "util/simd.h"
 #include "util/strings.h"
 
 namespace jabberix {
@@ -29,7 +27,7 @@ class PaddedLine {
  public:
   explicit PaddedLine(std::string_view line) : size_(std::min(line.size(), kTextBound)) {
     if (size_ > 0) std::memcpy(bytes_.data(), line.data(), size_);
-#if defined(__SSE2__)
+#if JABBERIX_SSE2
     const __m128i space = _mm_set1_epi8(' ');
     for (std::size_t at = 0; at < size_; at += 16) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_.data() + at));
