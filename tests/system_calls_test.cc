@@ -295,13 +295,16 @@ TEST(SystemCalls, AnInterruptedWaitAfterEscStillTakesTheWholeCursorKey) {
 
 TEST(SystemCalls, AKeyWaitAtTheEndOfItsInputEndsWhateverErrnoHeld) {
   // The end of the input (a read of 0 bytes) ends the wait, also when errno
-  // still tells of an earlier interruption: only a failed read sets it.
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  close(fds[1]);
-  errno = EINTR;
-  EXPECT_EQ(readTerminalKey(fds[0]), -1);
-  close(fds[0]);
+  // still tells of an earlier interruption or wait: only a failed read sets
+  // it.
+  for (int stale : {EINTR, EAGAIN}) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[1]);
+    errno = stale;
+    EXPECT_EQ(readTerminalKey(fds[0]), -1) << strerror(stale);
+    close(fds[0]);
+  }
 }
 
 TEST(SystemCalls, ANonBlockingTerminalIsWaitedOnThroughAnInterruption) {
