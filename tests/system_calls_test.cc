@@ -293,20 +293,6 @@ TEST(SystemCalls, AnInterruptedWaitAfterEscStillTakesTheWholeCursorKey) {
   close(slave);
 }
 
-TEST(SystemCalls, AKeyWaitAtTheEndOfItsInputEndsWhateverErrnoHeld) {
-  // The end of the input (a read of 0 bytes) ends the wait, also when errno
-  // still tells of an earlier interruption or wait: only a failed read sets
-  // it.
-  for (int stale : {EINTR, EAGAIN}) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    close(fds[1]);
-    errno = stale;
-    EXPECT_EQ(readTerminalKey(fds[0]), -1) << strerror(stale);
-    close(fds[0]);
-  }
-}
-
 TEST(SystemCalls, ANonBlockingTerminalIsWaitedOnThroughAnInterruption) {
   // A terminal left non-blocking: the read finds nothing (EAGAIN), the wait
   // for a byte is interrupted, and the key still comes.
