@@ -10,6 +10,7 @@
 #include <ctime>
 #include <optional>
 
+#include "platform/linux_file_tree.h"
 #include "platform/local_offset.h"
 #include "platform/platform.h"
 
@@ -38,6 +39,7 @@ class LinuxPlatform : public Platform {
   void writeError(std::string_view line) override;
   void setSignalFarewell(std::string_view bytes) override;
   std::uint8_t readKey(std::string_view prompt) override;
+  FileTree& fileTree() override { return files_; }
 
  private:
   /// Hundredths of a second since local midnight, from the system clock.
@@ -54,6 +56,7 @@ class LinuxPlatform : public Platform {
   TextReader input_;
   bool inputIsTerminal_;
   LocalOffset localOffset_;
+  LinuxFileTree files_;
   // Unpredictable bytes, fetched from the kernel a pool at a time: one
   // system call per byte cost more than the rest of a sentence.
   std::array<std::uint8_t, 256> randomPool_{};
