@@ -49,7 +49,7 @@ LinuxPlatform::LinuxPlatform(std::optional<std::uint32_t> seed)
     : output_(sink_, isatty(STDOUT_FILENO) == 1),
       input_(std::make_unique<StandardInputSource>(output_)),
       inputIsTerminal_(isatty(STDIN_FILENO) == 1) {
-  if (seed) virtualClock_.emplace(*seed);
+  if (seed) readsVirtualClock(&virtualClock_.emplace(*seed));
   // A signal that ends the program shows the line under way on a terminal.
   if (output_.terminal()) setSignalOutput(STDOUT_FILENO, &output_);
 }

@@ -30,6 +30,11 @@ class Platform {
   /// One byte the program cannot foresee; none in a reproducible run, whose
   /// caller then makes one of its own.
   virtual std::optional<std::uint8_t> unpredictableByte() = 0;
+  /// The virtual clock behind timeOfDay() and timerTicks() in a
+  /// reproducible run, or none. The random source reads the clock several
+  /// times a sentence, and reads this one directly: cheaper than a call
+  /// through the platform, and the same readings.
+  VirtualClock* virtualClock() const { return virtualClock_; }
 
   /// Standard output.
   virtual Output& output() = 0;
@@ -60,6 +65,14 @@ class Platform {
   /// matches in the directory its other components name, in bytewise order.
   /// searchError: 0, or the errno when that directory cannot be searched.
   virtual NameList findFiles(std::string_view pattern, int& searchError);
+
+ protected:
+  /// Set by a platform whose timeOfDay() and timerTicks() read `clock` and
+  /// nothing else.
+  void readsVirtualClock(VirtualClock* clock) { virtualClock_ = clock; }
+
+ private:
+  VirtualClock* virtualClock_ = nullptr;
 };
 
 }  // namespace jabberix
