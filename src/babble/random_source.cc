@@ -22,11 +22,8 @@ std::uint16_t rotateRight16(std::uint16_t value, std::uint8_t count) {
 }
 
 std::uint32_t timeOfDayValue(Platform& platform) {
-  // Hundredths since midnight are below 8,640,000: what the parts join to.
   if (VirtualClock* clock = platform.virtualClock()) return clock->hundredths() % 65536u;
-  TimeOfDay t = platform.timeOfDay();
-  std::uint32_t h = ((t.hours * 3600u + t.minutes * 60u + t.seconds) * 100u + t.hundredths);
-  return h % 65536u;
+  return platform.hundredthsSinceMidnight() % 65536u;
 }
 
 void reseedFromClock(RandomSource& r, Platform& platform) {

@@ -31,6 +31,7 @@ class LinuxPlatform : public Platform {
   LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
   TimeOfDay timeOfDay() override;
+  std::uint32_t hundredthsSinceMidnight() override;
   std::uint32_t timerTicks() override;
   std::optional<std::uint8_t> unpredictableByte() override;
   Output& output() override { return output_; }
@@ -41,7 +42,7 @@ class LinuxPlatform : public Platform {
 
  private:
   /// Hundredths of a second since local midnight, from the system clock.
-  std::uint32_t hundredthsSinceMidnight();
+  std::uint32_t clockHundredths();
 
   class StdoutSink : public OutputSink {
    public:
@@ -54,10 +55,18 @@ class LinuxPlatform : public Platform {
   TextReader input_;
   bool inputIsTerminal_;
   LocalOffset localOffset_;
+  // The clock read: the coarse one where it still tells hundredths apart,
+  // at a third of the cost of the precise one. The random source reads it
+  // twice or so a sentence.
+  clockid_t clock_;
+  // The second of the last reading and its hundredths since midnight: the
+  // seconds change far less often than the clock is read.
+  std::time_t second_ = -1;
+  std::uint32_t secondHundredths_ = 0;
   // Unpredictable bytes, fetched from the kernel a pool at a time: one
   // system call per byte cost more than the rest of a sentence.
-  std::array<std::uint8_t, 256> randomPool_{};
-  std::size_t randomUsed_ = 256;
+  std::array<std::uint8_t, 4096> randomPool_;  // filled at the first byte asked for
+  std::size_t randomUsed_ = 4096;
 };
 
 }  // namespace jabberix

@@ -25,6 +25,10 @@ class Platform {
 
   /// Local time of day, to the hundredth.
   virtual TimeOfDay timeOfDay() = 0;
+  /// The same reading as hundredths since midnight (0..8,639,999), for
+  /// callers that would only join the parts up again. By default the parts
+  /// of timeOfDay() joined.
+  virtual std::uint32_t hundredthsSinceMidnight();
   /// The timer tick counter: ticks since midnight, about 18.2 a second.
   virtual std::uint32_t timerTicks() = 0;
   /// One byte the program cannot foresee; none in a reproducible run, whose
