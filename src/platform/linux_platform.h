@@ -40,6 +40,11 @@ class LinuxPlatform : public Platform {
   void setSignalFarewell(std::string_view bytes) override;
   std::uint8_t readKey() override;
 
+  /// Unpredictable bytes fetched from the kernel at a time: one system call
+  /// per byte cost more than the rest of a sentence, and one per 256 bytes
+  /// still a fifth of the stirring.
+  static constexpr std::size_t kRandomPoolSize = 4096;
+
  private:
   /// Hundredths of a second since local midnight, from the system clock.
   std::uint32_t clockHundredths();
@@ -63,10 +68,8 @@ class LinuxPlatform : public Platform {
   // seconds change far less often than the clock is read.
   std::time_t second_ = -1;
   std::uint32_t secondHundredths_ = 0;
-  // Unpredictable bytes, fetched from the kernel a pool at a time: one
-  // system call per byte cost more than the rest of a sentence.
-  std::array<std::uint8_t, 4096> randomPool_;  // filled at the first byte asked for
-  std::size_t randomUsed_ = 4096;
+  std::array<std::uint8_t, kRandomPoolSize> randomPool_;  // filled at the first byte asked for
+  std::size_t randomUsed_ = kRandomPoolSize;
 };
 
 }  // namespace jabberix
