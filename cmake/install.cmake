@@ -4,6 +4,10 @@ include(GNUInstallDirs)
 
 install(TARGETS jabberix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES man/jabberix.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Where bash-completion looks for the completion of a command: a file named
+# after it.
+install(FILES completion/jabberix.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME jabberix)
 install(FILES examples/sample.txt examples/sample.opt
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -25,3 +25,7 @@ if(EXISTS "${JABBERIX_CONFORMANCE}/check")
   add_test(NAME conformance
            COMMAND bash "${PROJECT_SOURCE_DIR}/tools/conformance" $<TARGET_FILE:jabberix> "${JABBERIX_CONFORMANCE}")
 endif()
+
+# The bash completion, loaded into bash and asked for a few words.
+add_test(NAME bash_completion
+         COMMAND bash "${PROJECT_SOURCE_DIR}/tests/completion-check" "${PROJECT_SOURCE_DIR}/completion/jabberix.bash")

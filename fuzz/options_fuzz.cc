@@ -206,6 +206,50 @@ std::size_t countOf(std::string_view text, std::string_view word) {
   return n;
 }
 
+/// Lines ended by LF alone, without the spaces before each line end.
+std::string plainLines(std::string_view text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\r\n") == 0) {
+      while (!plain.empty() && plain.back() == ' ') plain.pop_back();
+      plain += '\n';
+      ++i;
+    } else {
+      plain += text[i];
+    }
+  }
+  return plain;
+}
+
+/// The same run under --plain: where the normal run wrote no colour code and
+/// made no pause, standard output is its babble (or listing) in plain lines,
+/// the random draws being the same, and the messages of a problem are on
+/// standard error, in their order, each ended by a line feed.
+void checkPlainRun(const std::vector<std::string>& arguments, const std::string& input, std::uint32_t seed,
+                   const std::string& out, const RunOutput& run, int status) {
+  if (run.cut || out.find_first_of("\x1b\x03") != std::string::npos ||
+      out.find(kPrompt) != std::string::npos)
+    return;
+  ScriptedPlatform platform(seed, input);
+  platform.failWritesAfter = kOutputCap;
+  const int plainStatus = runProgram(platform, arguments, NotionalHeap::kDefaultSize, true);
+  const std::string plain = platform.written();
+  if (plainStatus != status) violation("--plain changed the exit status", std::to_string(plainStatus));
+  std::string expected;
+  if (run.listing) {
+    for (std::size_t slot = 0; slot < run.phrases.size(); ++slot)
+      expected += std::to_string(slot + 1) + ": (0) " + run.phrases[slot] + "\r\n";
+  } else if (run.statusBlock) {
+    expected = run.babble;
+  }
+  if (plain != plainLines(expected)) violation("--plain is not the babble in plain lines", shown(plain, 2000));
+  std::string problems;
+  for (const std::string& m : run.messages)
+    if (!m.starts_with("Parsing: ") && !m.starts_with("Source File #")) problems += m + "\n";
+  if (withoutComplaints(platform.errors) != problems)
+    violation("--plain: the messages of a problem are not on standard error", shown(platform.errors));
+}
+
 }  // namespace
 }  // namespace jabberix::fuzz
 
@@ -273,5 +317,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(run.bytesUsed == 81 * run.phraseCount, "81 bytes used a phrase");
     checkBabbleTail(run);
   }
+  checkPlainRun(arguments, parts[2], static_cast<std::uint32_t>(size) * 2654435761u, out, run, status);
   return 0;
 }

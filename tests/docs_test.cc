@@ -211,6 +211,16 @@ void runExamples(const std::vector<Example>& examples) {
     const BinaryRun result = folder.run(example.command);
     EXPECT_EQ(result.status, 0) << "standard error: " << result.err;
     EXPECT_FALSE(result.out.empty());
+    // Nothing to complain of: a pattern that matched no file, say, would be
+    // named on standard error.
+    EXPECT_EQ(result.err, "");
+    // Where the program's own output is shown, every file named was found
+    // and loaded.
+    const bool piped = example.command.find(" | ", example.command.rfind("jabberix")) != std::string::npos;
+    if (!piped && example.command.find("/F") != std::string::npos) {
+      EXPECT_NE(result.out.find("Source File #"), std::string::npos) << result.out;
+      EXPECT_EQ(result.out.find("File not found"), std::string::npos) << result.out;
+    }
     if (example.expected) {
       EXPECT_EQ(result.out, *example.expected)
           << "the README's sample output is stale: tools/update-readme-sample pastes the new one";
@@ -301,6 +311,7 @@ TEST(DocsOptions, EveryOptionAndEveryDefaultIsDocumentedEverywhere) {
       {"/C2", "/C2`", ".B /C2", std::nullopt},
       {"/TEST", "/TEST`", ".B /TEST", std::nullopt},
       {"--seed", "--seed N`", ".BI \\-\\-seed \" N\\fR, \" \\-\\-seed= N", std::nullopt},
+      {"--plain", "--plain`", ".B \\-\\-plain", std::nullopt},
       {"--help", "--help`", ".B \\-\\-help", std::nullopt},
       {"--version", "--version`", ".B \\-\\-version", std::nullopt},
   };

@@ -146,17 +146,16 @@ TEST(Failures, AFailedReadIsReportedOnStandardOutputWithStatus2) {
     std::vector<std::string> options;
     std::function<void()> setUp;
     std::string expected;  // everything after the banner
-    bool needsMemoryFile;
   };
   const std::string stdinIsDirectory = "I/O error: read standard input: Is a directory\r\n";
   const Case cases[] = {
-      {"/INPUT from a directory", {"/INPUT"}, [&] { redirect(0, directory, O_RDONLY); }, stdinIsDirectory, false},
+      {"/INPUT from a directory", {"/INPUT"}, [&] { redirect(0, directory, O_RDONLY); }, stdinIsDirectory},
       {"a script from a directory on standard input", {"/SC"}, [&] { redirect(0, directory, O_RDONLY); },
-       stdinIsDirectory, false},
+       stdinIsDirectory},
       {"a key from a directory on standard input",
        {"/PR1", "/MY3"},
        [&] { redirect(0, directory, O_RDONLY); },
-       "", false},
+       ""},
       // With standard input closed, a script that reads standard input must
       // meet the closed descriptor, not its own file.
       {"/INPUT in a script with standard input closed",
@@ -165,16 +164,10 @@ TEST(Failures, AFailedReadIsReportedOnStandardOutputWithStatus2) {
          close(0);
          chdir(directory.c_str());
        },
-       "I/O error: read standard input: Bad file descriptor\r\n", false},
-      {"a source file that fails to read", {"/F/proc/self/mem"}, {},
-       "Parsing: /PROC/SELF/MEM\r\nI/O error: read /PROC/SELF/mem: Input/output error\r\n", true},
-      {"a script that fails to read", {"/SC/proc/self/mem"}, {},
-       "I/O error: read /PROC/SELF/MEM: Input/output error\r\n", true},
+       "I/O error: read standard input: Bad file descriptor\r\n"},
   };
-  const bool memoryFile = ownMemoryFileFailsToRead();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.needsMemoryFile && !memoryFile) continue;
     ChildProcess child(withSeed(c.options), c.setUp);
     EXPECT_TRUE(child.exitedWith(2)) << child.describeStatus();
     const std::string& out = child.out();
@@ -186,6 +179,28 @@ TEST(Failures, AFailedReadIsReportedOnStandardOutputWithStatus2) {
       EXPECT_EQ(out, kBannerLine + c.expected);
     }
     EXPECT_EQ(countOf(out, "I/O error: "), 1u);
+    EXPECT_EQ(child.err(), "");
+  }
+}
+
+TEST(Failures, AFileThatOpensButFailsToReadIsReportedWithStatus2) {
+  // A process's own memory file opens, and a read at its start fails.
+  if (!ownMemoryFileFailsToRead()) GTEST_SKIP() << "this system's /proc/self/mem does not fail a read at its start";
+  struct Case {
+    const char* what;
+    std::string option;
+    std::string expected;  // everything after the banner
+  };
+  const Case cases[] = {
+      {"a source file", "/F/proc/self/mem",
+       "Parsing: /PROC/SELF/MEM\r\nI/O error: read /PROC/SELF/mem: Input/output error\r\n"},
+      {"a script", "/SC/proc/self/mem", "I/O error: read /PROC/SELF/MEM: Input/output error\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildProcess child(withSeed({c.option}));
+    EXPECT_TRUE(child.exitedWith(2)) << child.describeStatus();
+    EXPECT_EQ(child.out(), kBannerLine + c.expected);
     EXPECT_EQ(child.err(), "");
   }
 }

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 #include "driver/program.h"
 
@@ -148,24 +149,14 @@ const Scenario kScenarios[] = {
     {"Listing", {"--seed=15", "/FTEXTS/*.TXT", "/INPUT", "/A", "/TEST", "/PR5"}, "One. Two? Three!"},
     {"MissingSource", {"--seed=16", "/FTEXTS/ONE.TXT", "/FNOPE.TXT", "/MY5"}, ""},
     {"Plain", {"--seed=17", "--plain", "/FTEXTS/*.TXT", "/FTEXTS/NONE*", "/BOGUS", "/MY15"}, ""},
+    // A read that fails: the input/output error report.
+    {"FailedRead", {"--seed=18", "/A", "/FTEXTS/ONE.TXT", "/F/proc/self/mem", "/MY5"}, ""},
     {"BadSeed", {"--seed=x\ny", "/MY5"}, ""},
     {"Help", {"--help"}, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(WholeRuns, OutOfMemory, ::testing::ValuesIn(kScenarios),
                          [](const ::testing::TestParamInfo<Scenario>& p) { return std::string(p.param.name); });
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 /// The program in dir under an address-space limit of the given size.
 ChildProcess runLimited(const std::string& dir, const std::vector<std::string>& arguments, rlim_t kilobytes) {
@@ -177,7 +168,7 @@ ChildProcess runLimited(const std::string& dir, const std::vector<std::string>& 
 }
 
 TEST(OutOfMemoryReport, NamesThatCannotFitEndTheRunAfterTheBannerAndTheParsingLine) {
-  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+  if (test_support::kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
   // 16,000 names of 240 bytes: nearly 4 MB that the search must hold to
   // sort them.
   TempDir tmp;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 #include "platform/signals.h"
 
@@ -32,12 +33,20 @@ struct NamedSignal {
 };
 
 /// Every signal whose default action ends the program that a user, a shell
-/// or a resource limit is likely to send.
-const NamedSignal kEndingSignals[] = {
-    {SIGINT, "SIGINT"},     {SIGTERM, "SIGTERM"},     {SIGHUP, "SIGHUP"},   {SIGQUIT, "SIGQUIT"},
-    {SIGALRM, "SIGALRM"},   {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"}, {SIGVTALRM, "SIGVTALRM"},
-    {SIGPROF, "SIGPROF"},   {SIGXCPU, "SIGXCPU"},     {SIGPIPE, "SIGPIPE"}, {SIGRTMIN, "SIGRTMIN"},
-};
+/// or a resource limit is likely to send, and the faults sent as signals
+/// (those the address sanitizer handles itself only without it).
+std::vector<NamedSignal> endingSignals() {
+  std::vector<NamedSignal> all = {
+      {SIGINT, "SIGINT"},     {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"},     {SIGQUIT, "SIGQUIT"},
+      {SIGALRM, "SIGALRM"},   {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"},   {SIGVTALRM, "SIGVTALRM"},
+      {SIGPROF, "SIGPROF"},   {SIGXCPU, "SIGXCPU"}, {SIGPIPE, "SIGPIPE"},   {SIGRTMIN, "SIGRTMIN"},
+      {SIGABRT, "SIGABRT"},   {SIGTRAP, "SIGTRAP"}, {SIGSYS, "SIGSYS"},
+  };
+  if (!test_support::kAddressSanitizer) {
+    all.insert(all.end(), {{SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"}, {SIGFPE, "SIGFPE"}, {SIGILL, "SIGILL"}});
+  }
+  return all;
+}
 
 /// No core file from the signals whose default dumps one.
 void noCoreFiles() {
@@ -46,7 +55,7 @@ void noCoreFiles() {
 }
 
 TEST(Signals, EachEndingSignalAtAPauseRestoresTheTerminalAndEndsTheRunByIt) {
-  for (const NamedSignal& s : kEndingSignals) {
+  for (const NamedSignal& s : endingSignals()) {
     SCOPED_TRACE(s.name);
     PseudoTerminal pty;
     ChildProcess child({"--seed=5", "/MY40", "/PR2"}, [&] {
@@ -72,7 +81,7 @@ TEST(Signals, EachEndingSignalAtARandomMomentOfARunIntoAPipeEndsItByThatSignal) 
   std::mt19937 draw(seed);
   std::uniform_int_distribution<int> microseconds(0, 40000);
   for (int round = 0; round < 3; ++round) {
-    for (const NamedSignal& s : kEndingSignals) {
+    for (const NamedSignal& s : endingSignals()) {
       const int delay = microseconds(draw);
       SCOPED_TRACE(std::string(s.name) + " after " + std::to_string(delay) + " us");
       ChildProcess child({"--seed=7", "/MY100000", "/P5"}, noCoreFiles);

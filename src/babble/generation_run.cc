@@ -37,10 +37,16 @@ void runBabble(PhraseStore& store, RandomSource& random, FlowWriter& flow, Conso
   if (!console.plain) writeStatusBlock(store, console, memoryBaseline);
 
   flow.indentText.assign(
-      settings.indentWidth > 0 ? std::min<std::size_t>(80, static_cast<std::size_t>(settings.indentWidth)) : 0, ' ');
+      settings.indentWidth > 0 ? std::min<std::size_t>(kMaxIndent, static_cast<std::size_t>(settings.indentWidth)) : 0,
+      ' ');
   std::uint8_t tickSnapshot = tickLow(console.platform);
   flow.column = 0;
   flow.linesWritten = 0;
+  // About one run in twenty stirs on until the timer tick moves: as many
+  // steps as fit into the rest of the tick (up to about 55 ms on the real
+  // clock; with the virtual clock, which moves at every reading, a step or
+  // two). The number of steps, and so the seed, then depends on how fast
+  // the machine runs, which no reading of the clock can foresee.
   if (randomBelow(random, 20) == 0) {
     do {
       stirSeed(random, console.platform);

@@ -3,15 +3,13 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "util/simd.h"
 
 namespace jabberix {
 
 namespace {
 
-#if defined(__SSE2__)
+#if JABBERIX_SSE2
 /// One bit for each separator among 16 bytes.
 std::uint64_t separatorBits(const char* bytes) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));

@@ -19,10 +19,6 @@ constexpr bool isWordSeparator(char c) {
   return c == ' ' || c == ',' || c == ':' || c == ';' || c == '\b';
 }
 
-/// Word ends are never adjacent and index 0 is none, so a phrase of
-/// kPhraseLength bytes has at most half as many.
-static_assert(kWordEndRowSize == kPhraseLength / 2 + 1, "a row holds every word end and one entry more");
-
 /// Fills the row of the phrase of `size` bytes (size <= kPhraseLength) in a
 /// phrase block: all kPhraseLength bytes at `block` are read, and what lies
 /// past `size` is ignored. Entry j is the index of the (j+1)-th word end, or

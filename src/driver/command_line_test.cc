@@ -45,17 +45,17 @@ TEST(CommandLine, SeedIsTakenOutOfTheOptions) {
 TEST(CommandLine, BadSeedThroughTheBinary) {
   struct Case {
     std::vector<std::string> args;
-    std::string named;  // what the message must name
+    std::string named;  // what the message must name (every one names --seed)
   };
   const Case cases[] = {
-      {{"--seed=abc"}, "abc"},
-      {{"--seed=4294967296"}, "4294967296"},
-      {{"--seed=-1"}, "-1"},
-      {{"--seed= 5"}, " 5"},
-      {{"--seed=12x"}, "12x"},
-      {{"--seed="}, "--seed"},
-      {{"/TEST", "--seed"}, "--seed"},  // no value follows
-      {{"--seed", "/TEST"}, "/TEST"},
+      {{"--seed=abc"}, "'abc'"},
+      {{"--seed=4294967296"}, "'4294967296'"},
+      {{"--seed=-1"}, "'-1'"},
+      {{"--seed= 5"}, "' 5'"},
+      {{"--seed=12x"}, "'12x'"},
+      {{"--seed="}, "bad --seed value ''"},  // an empty value is a bad one
+      {{"/TEST", "--seed"}, "--seed needs a value"},  // no value follows
+      {{"--seed", "/TEST"}, "'/TEST'"},
   };
   for (const Case& c : cases) {
     test_support::BinaryRun run = test_support::runBinary(c.args);

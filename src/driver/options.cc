@@ -152,7 +152,7 @@ void runOptionScript(ProgramState& state, std::string_view name) {
     }
   } closing{state};
   do {
-    std::string line = script->readLine(80);
+    std::string line = script->readLine(kScriptLineLength);
     state.messages.scriptLine();
     processOption(state, line);
   } while (!script->atEnd());

@@ -13,7 +13,10 @@ namespace jabberix {
 /// an option script. Words that are no option are ignored without a word.
 void processOption(ProgramState& state, std::string_view option);
 
-/// Reads an option script line by line, each line cut to 80 bytes and
+/// Bytes of an option script's line that are read as the option.
+inline constexpr std::size_t kScriptLineLength = 80;
+
+/// Reads an option script line by line, each line cut to kScriptLineLength bytes and
 /// handled as an option; "" reads the script from standard input.
 void runOptionScript(ProgramState& state, std::string_view name);
 

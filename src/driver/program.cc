@@ -51,7 +51,7 @@ void listPhrases(ProgramState& state) {
     out.write(std::to_string(slot) + ": (" + std::to_string(state.store.wordCount(slot)) + ") ");
     out.write(state.store.text(slot));
     out.lineEnd();
-    if (slot % 20 == 0 && !state.console.plain) pausePrompt(state.console);
+    if (slot % kListingLinesPerPause == 0 && !state.console.plain) pausePrompt(state.console);
   }
 }
 

@@ -24,8 +24,11 @@ inline constexpr std::string_view kOutOfMemoryReport = "jabberix: out of memory\
 /// clock, and the two built-in phrases in the store.
 void initialiseDefaults(ProgramState& state);
 
+/// Lines of the test listing between two pauses.
+inline constexpr std::uint16_t kListingLinesPerPause = 20;
+
 /// The test listing: "slot: (count) phrase" a line, with a pause after
-/// every 20th line.
+/// every kListingLinesPerPause-th line.
 void listPhrases(ProgramState& state);
 
 /// The run sequence: banner, defaults, every argument as an option, the

@@ -46,7 +46,7 @@ Option scripts: a text file of options, one a line, each as it would be
 written on the command line. Lines are cut to 80 characters, spaces stay
 part of the option, and a line that is no option (such as "# a note") is
 passed over. File names in a script are found from the working directory.
-A script may run other scripts, up to 16 open at once.
+A script may run other scripts, up to 16 open at once and 4096 in a run.
 
   --seed N     a reproducible run: the same N, options, files and input give
                the same bytes; N from 0 to 4294967295 (also --seed=N)
@@ -57,8 +57,8 @@ A script may run other scripts, up to 16 open at once.
   --help       print this summary and exit
   --version    print the version and exit
 
-Exit status: 0 done; 1 a source file could not be opened; 2 an I/O error or
-a bad --seed.
+Exit status: 0 done; 1 a source file could not be opened; 2 an I/O error, a
+bad --seed, or out of memory.
 
 Examples:
   jabberix '/F/usr/share/common-licenses/*' /MY40 /SP4

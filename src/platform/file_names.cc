@@ -108,7 +108,9 @@ std::string join(const std::string& dir, std::string_view component) {
   return dir + "/" + std::string(component);
 }
 
-/// Recursive matcher over bytes, '*' and '?', ASCII letters without case.
+/// Matches over bytes, '*' and '?', ASCII letters without case, in one
+/// pass: on a mismatch it goes back to the last '*' and lets that take one
+/// byte more, so no pattern costs more than length times length steps.
 bool wildcardAt(std::string_view p, std::string_view n) {
   std::size_t pi = 0, ni = 0, starP = std::string_view::npos, starN = 0;
   while (ni < n.size()) {

@@ -5,12 +5,17 @@
 
 #include <cerrno>
 
+#include "platform/platform.h"
 #include "platform/signals.h"
 #include "platform/wait_ready.h"
 
 namespace jabberix {
 
 namespace {
+
+/// How long after an Esc the next byte of a key's sequence may come, in
+/// milliseconds; one typed alone is followed by nothing that soon.
+constexpr int kSequenceGapMs = 30;
 
 int readOne(int fd) {
   for (;;) {
@@ -40,12 +45,12 @@ bool moreWithin(int fd, int milliseconds) {
 int readTerminalKey(int fd) {
   KeyMode keyMode(fd);
   int key = readOne(fd);
-  if (key != 27) return key;
-  if (!moreWithin(fd, 30)) return 27;
+  if (key != kEscapeKey) return key;
+  if (!moreWithin(fd, kSequenceGapMs)) return kEscapeKey;
   // A cursor or function key: take the rest of its sequence.
   do {
     if (readOne(fd) < 0) break;
-  } while (moreWithin(fd, 30));
+  } while (moreWithin(fd, kSequenceGapMs));
   return 0;
 }
 

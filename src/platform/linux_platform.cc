@@ -144,20 +144,90 @@ void LinuxPlatform::setSignalFarewell(std::string_view bytes) {
   if (isatty(STDOUT_FILENO) == 1) jabberix::setSignalFarewell(STDOUT_FILENO, bytes);
 }
 
-std::uint8_t LinuxPlatform::readKey() {
+namespace {
+
+/// Bytes to a terminal, as far as it takes them; a terminal that fails is
+/// left alone, since this only shows what standard output already holds.
+void showOnTerminal(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t done = ::write(fd, bytes.data(), bytes.size());
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(done));
+  }
+}
+
+/// The pause prompt on the terminal the key comes from, for the life of the
+/// object, when standard output goes elsewhere: erased again, as standard
+/// output's copy is, once the key is read.
+class PromptOnTerminal {
+ public:
+  /// fd: a descriptor of that terminal that can be written, or -1.
+  PromptOnTerminal(int fd, std::string_view prompt) : fd_(fd), size_(prompt.size()) {
+    if (fd_ >= 0) showOnTerminal(fd_, prompt);
+  }
+  ~PromptOnTerminal() {
+    if (fd_ < 0) return;
+    std::string erase;
+    for (std::size_t i = 0; i < size_; ++i) erase += "\b \b";
+    showOnTerminal(fd_, erase);
+  }
+  PromptOnTerminal(const PromptOnTerminal&) = delete;
+  PromptOnTerminal& operator=(const PromptOnTerminal&) = delete;
+
+ private:
+  int fd_;
+  std::size_t size_;
+};
+
+/// A descriptor for writing to the terminal that standard input is: fd 0
+/// itself when it was opened for writing too (as a shell opens it), else the
+/// terminal opened anew. -1 when neither works; *opened says whether the
+/// caller must close it.
+int standardInputTerminalForWriting(bool& opened) {
+  opened = false;
+  const int mode = fcntl(STDIN_FILENO, F_GETFL);
+  if (mode >= 0 && (mode & O_ACCMODE) != O_RDONLY) return STDIN_FILENO;
+  const char* name = ttyname(STDIN_FILENO);
+  if (name == nullptr) return -1;
+  const int fd = open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  opened = fd >= 0;
+  return fd;
+}
+
+}  // namespace
+
+std::uint8_t LinuxPlatform::readKey(std::string_view prompt) {
   output_.flush();
+  // Standard output on a terminal shows its own prompt.
+  const bool showPrompt = !output_.terminal();
   if (inputIsTerminal_ && !input_.hasBuffered() && !input_.endReached()) {
     // Nothing typed ahead: the key comes straight from the terminal, which
     // must not be read in its line mode first.
-    int key = readTerminalKey(STDIN_FILENO);
+    int key = -1;
+    {
+      bool opened = false;
+      const int shown = showPrompt ? standardInputTerminalForWriting(opened) : -1;
+      {
+        PromptOnTerminal onTerminal(shown, prompt);
+        key = readTerminalKey(STDIN_FILENO);
+      }
+      if (opened) close(shown);
+    }
     if (key >= 0) return static_cast<std::uint8_t>(key);
   } else if (!input_.atEnd()) {
     return static_cast<std::uint8_t>(input_.takeByte());
   }
   // Standard input is used up: ask the controlling terminal, if any.
-  int tty = open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  int tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  const bool writable = tty >= 0;
+  if (tty < 0) tty = open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (tty < 0) return ' ';
-  int key = readTerminalKey(tty);
+  int key = -1;
+  {
+    PromptOnTerminal onTerminal(showPrompt && writable ? tty : -1, prompt);
+    key = readTerminalKey(tty);
+  }
   close(tty);
   return key < 0 ? ' ' : static_cast<std::uint8_t>(key);
 }

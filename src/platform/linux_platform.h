@@ -38,7 +38,7 @@ class LinuxPlatform : public Platform {
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override;
   void setSignalFarewell(std::string_view bytes) override;
-  std::uint8_t readKey() override;
+  std::uint8_t readKey(std::string_view prompt) override;
 
   /// Unpredictable bytes fetched from the kernel at a time: one system call
   /// per byte cost more than the rest of a sentence, and one per 256 bytes

@@ -11,7 +11,7 @@ long LocalOffset::systemSecondOfDay(std::time_t t) {
 void LocalOffset::lookUp(std::time_t t) {
   distance_ = distanceAt(t);
   validFrom_ = t;
-  std::time_t end = t + kStretch;
+  std::time_t end = t + kVouchedSeconds;
   if (distanceAt(end) != distance_) {
     // The distance changes within the stretch: find the first second of the
     // new one. distanceAt(low) is the old distance, distanceAt(end) is not.

@@ -24,9 +24,9 @@ class LocalOffset {
   /// at a given second of the system clock.
   using SecondOfDay = std::function<long(std::time_t)>;
 
-  /// How far ahead one look-up vouches for the distance: a zone never
-  /// changes it twice within this stretch.
-  static constexpr std::time_t kStretch = 900;
+  /// How many seconds ahead one look-up vouches for the distance: a zone
+  /// never changes it twice within this stretch of time.
+  static constexpr std::time_t kVouchedSeconds = 900;
 
   /// secondOfDay: the zone; the system's local time by default.
   explicit LocalOffset(SecondOfDay secondOfDay = systemSecondOfDay) : secondOfDay_(std::move(secondOfDay)) {}

@@ -16,7 +16,7 @@ class NotionalHeap {
   std::uint32_t freeBytes() const { return free_; }
 
   /// Takes size bytes; false (and nothing taken) when fewer are free.
-  bool allocate(std::uint32_t size) {
+  [[nodiscard]] bool allocate(std::uint32_t size) {
     if (size > free_) return false;
     free_ -= size;
     return true;

@@ -19,6 +19,9 @@
 
 namespace jabberix {
 
+/// The key Esc, as a key is read.
+inline constexpr std::uint8_t kEscapeKey = 27;
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -51,8 +54,11 @@ class Platform {
   /// on while standard output is a terminal (its default rendition, once
   /// colour codes have reached it).
   virtual void setSignalFarewell(std::string_view bytes) = 0;
-  /// One key without echo. Collected output is written before the wait.
-  virtual std::uint8_t readKey() = 0;
+  /// One key without echo (kEscapeKey for Esc). Collected output is
+  /// written before the wait. When the key comes from a terminal that
+  /// standard output is not, the prompt is shown on that terminal during
+  /// the wait and erased after it, so that the wait is never silent.
+  virtual std::uint8_t readKey(std::string_view prompt) = 0;
 
   // The files: the real file system, met as file_names.h describes, on
   // every platform; a test platform may lay out files of its own instead.

@@ -177,7 +177,9 @@ void catchEnding(int sig, const sigset_t& mask) {
   struct sigaction sa {};
   sa.sa_sigaction = endBySignal;
   sa.sa_mask = mask;
-  sa.sa_flags = SA_SIGINFO;
+  // On the alternate stack when one is set (a sanitizer sets one), so that
+  // an overflowed stack still reaches the action that reports it.
+  sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigaction(sig, &sa, nullptr);
 }
 

@@ -14,7 +14,10 @@ PhraseStore::PhraseStore(std::uint32_t heapBytes) : heap_(heapBytes) {
 }
 
 void PhraseStore::put(std::string_view text) {
-  heap_.allocate(kBlockBytes);
+  // storePhrase and appendPhrase make sure of the room first. A built-in
+  // phrase is put without a test, as it must be; on a heap with no room
+  // for its block (only a test makes one that small) it takes no bytes.
+  [[maybe_unused]] const bool taken = heap_.allocate(kBlockBytes);
   if (count_ == blocks_.size()) blocks_.emplace_back();
   Block& b = blocks_[count_];
   std::size_t n = std::min(text.size(), kPhraseLength);
@@ -34,7 +37,7 @@ void PhraseStore::putBuiltIn(std::string_view text) { put(text); }
 void PhraseStore::storePhrase(std::string& text, Messages& messages) {
   if (text.empty() || text == " ") return;
   if (full()) {
-    messages.problem("Limit reached: 6000");
+    messages.problem("Limit reached: " + std::to_string(kMaxPhrases));
     return;
   }
   if (heapShort()) {

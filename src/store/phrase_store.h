@@ -18,9 +18,11 @@ namespace jabberix {
 
 inline constexpr std::uint16_t kMaxPhrases = 6000;
 inline constexpr std::size_t kPhraseLength = 80;
-inline constexpr std::uint32_t kBlockBytes = 81;  // a length byte and 80 bytes
-/// Entries in a phrase's row of word ends: at most 40 ends and one more.
-inline constexpr std::size_t kWordEndRowSize = 41;
+inline constexpr std::uint32_t kBlockBytes = 1 + kPhraseLength;  // a length byte and the phrase's room
+/// Entries in a phrase's row of word ends: word ends are never adjacent and
+/// index 0 is none, so a phrase has at most half its room of them; one more
+/// entry holds its length.
+inline constexpr std::size_t kWordEndRowSize = kPhraseLength / 2 + 1;
 
 class PhraseStore {
  public:

@@ -5,31 +5,29 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/failure.h"
 #include "platform/file_names.h"
+#include "util/simd.h"
 #include "util/strings.h"
 
 namespace jabberix {
 
 namespace {
 
-// Lines and phrases are copied in stretches of one size, and the spaces of
+// Lines and phrases are copied kCopySize bytes at a time, and the spaces of
 // a line are found as bits: copies of a length that changes from piece to
 // piece, and a scan that stops at the next space, cost a mispredicted
 // branch each, most of the time it takes to re-wrap a piece.
-constexpr std::size_t kStretch = 32;
+constexpr std::size_t kCopySize = 32;
 
-/// A prepared line (at most kTextBound bytes) with room to read a stretch
+/// A prepared line (at most kTextBound bytes) with room to read kCopySize bytes
 /// past any of its bytes, and a bit for each of its spaces.
 class PaddedLine {
  public:
   explicit PaddedLine(std::string_view line) : size_(std::min(line.size(), kTextBound)) {
     if (size_ > 0) std::memcpy(bytes_.data(), line.data(), size_);
-#if defined(__SSE2__)
+#if JABBERIX_SSE2
     const __m128i space = _mm_set1_epi8(' ');
     for (std::size_t at = 0; at < size_; at += 16) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_.data() + at));
@@ -44,7 +42,7 @@ class PaddedLine {
   }
 
   std::size_t size() const { return size_; }
-  /// kStretch bytes past any byte of the line may be read.
+  /// kCopySize bytes past any byte of the line may be read.
   const char* data() const { return bytes_.data(); }
 
   /// The first space at index `from` or later, or the size.
@@ -63,7 +61,7 @@ class PaddedLine {
   std::size_t size_;
   std::array<std::uint64_t, (kTextBound + 63) / 64> spaces_{};
   // Not cleared: the bytes past the line are copied along, never used.
-  std::array<char, (kTextBound + kStretch + 15) / 16 * 16> bytes_;
+  std::array<char, (kTextBound + kCopySize + 15) / 16 * 16> bytes_;
 };
 
 /// The running state of one file: phrases never span two files.
@@ -93,9 +91,9 @@ class Rewrapper {
   bool wrapped() const { return wrapped_; }
 
  private:
-  /// One piece of k bytes, of which kStretch more may be read.
+  /// One piece of k bytes, of which kCopySize more may be read.
   bool addPiece(const char* piece, std::size_t k) {
-    if (static_cast<std::int32_t>(k) > (80 - wrapColumn_) - 1) {
+    if (static_cast<std::int32_t>(k) > (static_cast<std::int32_t>(kPhraseLength) - wrapColumn_) - 1) {
       handOver();
       wrapColumn_ = 1;
       if (load_.store.outOfMemory() || load_.store.full()) return false;
@@ -106,7 +104,7 @@ class Rewrapper {
     std::size_t from = (piece[0] == ' ' && wrapColumn_ == 1) ? 1 : 0;
     // Bytes beyond the buffer's bound are lost.
     std::size_t n = std::min(k - from, kTextBound - size_);
-    std::memcpy(buffer_.data() + size_, piece + from, n <= kStretch ? kStretch : n);
+    std::memcpy(buffer_.data() + size_, piece + from, n <= kCopySize ? kCopySize : n);
     size_ += n;
     wrapColumn_ += static_cast<std::int32_t>(k);
     return true;
@@ -120,7 +118,7 @@ class Rewrapper {
   }
 
   SourceLoad& load_;
-  std::array<char, kTextBound + kStretch> buffer_;  // the first size_ bytes hold the phrase
+  std::array<char, kTextBound + kCopySize> buffer_;  // the first size_ bytes hold the phrase
   std::size_t size_ = 0;
   std::string handOver_;
   std::int32_t wrapColumn_ = 1;
@@ -148,7 +146,7 @@ void tellPassedOver(SourceLoad& load, std::string_view source, std::uint32_t lin
     where += std::to_string(line);
   }
   load.messages.complain(where +
-                         (load.store.full() ? ": the phrase store is full (6000 phrases)"
+                         (load.store.full() ? ": the phrase store is full (" + std::to_string(kMaxPhrases) + " phrases)"
                                             : ": no memory is left for phrases") +
                          "; the text from here on is passed over");
 }

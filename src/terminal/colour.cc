@@ -55,7 +55,7 @@ std::uint8_t pausePrompt(Console& console) {
   setColourRole(console, kRolePause, mode);
   writeRaw(console, kPausePrompt);
   setColourRole(console, remembered, mode);
-  std::uint8_t key = console.platform.readKey();
+  std::uint8_t key = console.platform.readKey(kPausePrompt);
   for (std::size_t i = 0; i < kPausePrompt.size(); ++i) writeRaw(console, "\b \b");
   return key;
 }

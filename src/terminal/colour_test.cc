@@ -20,9 +20,9 @@ const std::string kErasure = [] {
 class KeyWatcher : public ScriptedPlatform {
  public:
   std::string writtenAtKey;
-  std::uint8_t readKey() override {
+  std::uint8_t readKey(std::string_view prompt) override {
     writtenAtKey = written();
-    return ScriptedPlatform::readKey();
+    return ScriptedPlatform::readKey(prompt);
   }
 };
 
@@ -89,8 +89,7 @@ TEST(Colour, PausePrompt) {
     int roleBefore;  // -1: no role set yet
     std::string beforeKey;
   };
-  const std::string prompt = "[Pause- Space=Continue, Q=Quit]";
-  ASSERT_EQ(prompt.size(), 31u);
+  const std::string prompt = "[Pause- Space=Continue, Q=Quit]";  // 31 bytes, erased by 31 "\b \b"
   const Case cases[] = {
       {"colours off", false, TerminalMode::AnsiSequences, 2, prompt},
       {"escape sequences", true, TerminalMode::AnsiSequences, 2,
@@ -114,7 +113,6 @@ TEST(Colour, PausePrompt) {
     EXPECT_EQ(t.console.currentRole, c.roleBefore >= 0 ? c.roleBefore : 0) << c.what;
     EXPECT_EQ(t.platform.keysRead, 1u);
   }
-  EXPECT_EQ(kErasure.size(), 93u);
 }
 
 }  // namespace

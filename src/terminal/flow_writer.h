@@ -20,9 +20,12 @@ struct FlowWriter {
   /// Line ends written in this run; stops at the largest 32-bit value.
   std::int32_t linesWritten = 0;
   bool firstLineDone = false;
-  /// Spaces written at the start of every line, at most 80.
+  /// Spaces written at the start of every line, at most kMaxIndent.
   std::string indentText;
 };
+
+/// The widest indent a line is given, whatever /SP asks for.
+inline constexpr std::size_t kMaxIndent = 80;
 
 /// Where a piece stands in the babble. The composer draws the paragraph
 /// odds for every piece; a sentence's opening piece whose draw came up

@@ -58,7 +58,7 @@ ParsedInteger parseInteger(std::string_view text) {
 }
 
 std::int16_t numberFromText(std::string_view text) {
-  std::string_view working = text.substr(0, 80);
+  std::string_view working = text.substr(0, kNumberTextBound);
   ParsedInteger parsed = parseInteger(working);
   if (parsed.failedAt != 0) {
     working = leftPart(working, static_cast<std::int16_t>(parsed.failedAt - 1));

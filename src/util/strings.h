@@ -46,8 +46,12 @@ struct ParsedInteger {
 /// set top bit as negative.
 ParsedInteger parseInteger(std::string_view text);
 
-/// The number at the front of a text, low 16 bits, signed; 0 when the text
-/// does not begin with one. What follows the number is ignored.
+/// Bytes of a text that numberFromText() reads at most.
+inline constexpr std::size_t kNumberTextBound = 80;
+
+/// The number at the front of a text (of its first kNumberTextBound bytes),
+/// low 16 bits, signed; 0 when the text does not begin with one. What
+/// follows the number is ignored.
 std::int16_t numberFromText(std::string_view text);
 
 }  // namespace jabberix

@@ -278,7 +278,8 @@ class PseudoTerminal {
   /// In the child (already the leader of a session of its own): this
   /// becomes its controlling terminal.
   void becomeControllingTerminal() const { ioctl(slave_, TIOCSCTTY, 0); }
-  /// In the child: fds 0, 1 (and 2 when asked) on the terminal.
+  /// In the child: fd 0 (input), fd 1 (output) or both on the terminal;
+  /// fd 2 stays the pipe the test reads.
   void attach(bool input, bool output) const {
     if (input) dup2(slave_, 0);
     if (output) dup2(slave_, 1);

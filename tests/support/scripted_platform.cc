@@ -65,7 +65,7 @@ std::uint32_t ScriptedPlatform::timerTicks() {
 
 std::optional<std::uint8_t> ScriptedPlatform::unpredictableByte() { return popFront(bytes); }
 
-std::uint8_t ScriptedPlatform::readKey() {
+std::uint8_t ScriptedPlatform::readKey(std::string_view) {
   output_.flush();
   ++keysRead;
   if (!input_.atEnd()) return static_cast<std::uint8_t>(input_.takeByte());

@@ -47,7 +47,7 @@ class ScriptedPlatform : public Platform {
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override { errors.append(line); }
   void setSignalFarewell(std::string_view farewell) override { signalFarewell = farewell; }
-  std::uint8_t readKey() override;
+  std::uint8_t readKey(std::string_view prompt) override;
 
  private:
   class Sink : public OutputSink {

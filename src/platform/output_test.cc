@@ -1,0 +1,133 @@
+#include "platform/output.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace jabberix {
+namespace {
+
+/// Every write the sink is handed, one entry each; it fails when asked to.
+class Writes : public OutputSink {
+ public:
+  void write(const char* data, std::size_t size) override {
+    if (failNext) {
+      failNext = false;
+      throw std::runtime_error("sink failed");
+    }
+    writes.emplace_back(data, size);
+  }
+  std::string all() const {
+    std::string bytes;
+    for (const std::string& w : writes) bytes += w;
+    return bytes;
+  }
+  std::vector<std::string> writes;
+  bool failNext = false;
+};
+
+constexpr std::size_t kBlock = Output::kBlockSize;
+
+TEST(Output, IntoAFileOrPipeTheBytesGoOutInBlocks) {
+  Writes sink;
+  Output out(sink, false);
+  // Below a block nothing is handed on, line ends included.
+  const std::string line(99, 'x');
+  std::size_t written = 0;
+  while (written + line.size() + 2 < kBlock) {
+    out.write(line);
+    out.lineEnd();
+    written += line.size() + 2;
+  }
+  EXPECT_TRUE(sink.writes.empty());
+  // The write that reaches a block hands on everything, in one write.
+  out.write(std::string(kBlock - written, 'y'));
+  ASSERT_EQ(sink.writes.size(), 1u);
+  EXPECT_EQ(sink.writes[0].size(), kBlock);
+  // put() and writeReadAhead() count toward the block the same way.
+  for (std::size_t i = 0; i + 1 < kBlock; ++i) out.put('p');
+  EXPECT_EQ(sink.writes.size(), 1u);
+  out.put('p');
+  EXPECT_EQ(sink.writes.size(), 2u);
+  EXPECT_EQ(sink.writes[1], std::string(kBlock, 'p'));
+}
+
+TEST(Output, ToATerminalEveryLineEndHandsTheLineOn) {
+  Writes sink;
+  Output out(sink, true);
+  out.write("first");
+  out.put(' ');
+  EXPECT_TRUE(sink.writes.empty());  // a line is not handed on piecemeal
+  out.lineEnd();
+  out.write("second");
+  out.lineEnd();
+  out.write("unfinished");
+  EXPECT_EQ(sink.writes, (std::vector<std::string>{"first \r\n", "second\r\n"}));
+  out.flush();
+  EXPECT_EQ(sink.writes.back(), "unfinished");
+  out.flush();  // nothing collected: no empty write
+  EXPECT_EQ(sink.writes.size(), 3u);
+}
+
+TEST(Output, TheSameBytesWhateverTheWayTheyAreWritten) {
+  // Texts of every length around the read-ahead and the room left in a
+  // block, written with write(), writeReadAhead() and put().
+  std::string source(3 * kBlock, ' ');
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>('a' + i % 23);
+  Writes sink;
+  Output out(sink, false);
+  std::string expected;
+  std::size_t at = 0;
+  for (std::size_t n = 0; at + n + Output::kReadAhead < source.size(); n = (n * 7 + 3) % 150) {
+    const std::string_view text(source.data() + at, n);  // kReadAhead bytes after it may be read
+    switch (n % 3) {
+      case 0: out.write(text); break;
+      case 1: out.writeReadAhead(text); break;
+      default: for (char c : text) out.put(c);
+    }
+    expected += text;
+    at += n;
+  }
+  out.write(source.substr(0, 2 * kBlock));  // longer than the buffer's room
+  expected += source.substr(0, 2 * kBlock);
+  out.flush();
+  EXPECT_EQ(sink.all(), expected);
+}
+
+TEST(Output, AFailedWriteIsNotOfferedAgainAndDiscardDropsWhatIsHeld) {
+  Writes sink;
+  Output out(sink, false);
+  out.write("lost");
+  sink.failNext = true;
+  EXPECT_THROW(out.flush(), std::runtime_error);
+  out.flush();
+  EXPECT_TRUE(sink.writes.empty());
+
+  out.write("dropped");
+  out.discard();
+  out.flush();
+  EXPECT_TRUE(sink.writes.empty());
+  out.write("kept");
+  out.flush();
+  EXPECT_EQ(sink.writes, std::vector<std::string>{"kept"});
+}
+
+TEST(Output, AtLineStartLooksAtTheLastByteHandedOnToo) {
+  Writes sink;
+  Output out(sink, false);
+  EXPECT_TRUE(out.atLineStart());  // nothing written yet
+  out.write("text");
+  EXPECT_FALSE(out.atLineStart());
+  out.lineEnd();
+  EXPECT_TRUE(out.atLineStart());
+  out.flush();
+  EXPECT_TRUE(out.atLineStart());
+  out.write("more");
+  out.flush();
+  EXPECT_FALSE(out.atLineStart());
+}
+
+}  // namespace
+}  // namespace jabberix
