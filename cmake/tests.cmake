@@ -19,6 +19,16 @@ target_compile_definitions(jabberix_tests PRIVATE
 add_dependencies(jabberix_tests jabberix jabberix_failing_allocation)
 gtest_discover_tests(jabberix_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
+# g++ 12 at -O3 reports an overlapping memcpy inside <string> where a string
+# literal is put in front of a temporary std::string ("p" + std::to_string(n));
+# there is no overlap: a known false positive of that compiler. The tests build
+# their expectations that way all over, so the warning is off for the test
+# program, with that compiler only; the program's own code stays checked.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(jabberix_tests PRIVATE -Wno-restrict)
+endif()
+
 # The shared whole-run cases, when the conformance kit sits beside the checkout.
 set(JABBERIX_CONFORMANCE "${PROJECT_SOURCE_DIR}/../shared/conformance")
 if(EXISTS "${JABBERIX_CONFORMANCE}/check")

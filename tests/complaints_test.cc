@@ -24,7 +24,7 @@ namespace {
 using jabberix::test_support::ChildProcess;
 using jabberix::test_support::TempDir;
 
-const std::string kBannerLine = "Jabberix v1.2 - a text babbler, by the Jabberix developers\r\n";
+const std::string kBannerLine = "Jabberix v" JABBERIX_VERSION " - a text babbler, by the Jabberix developers\r\n";
 const std::string kHelp = ": ignored; see jabberix --help\n";
 
 /// One word of 77 letters a line: each line becomes a phrase of its own,

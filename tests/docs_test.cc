@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -261,7 +262,7 @@ TEST(DocsUsage, HelpAndVersionPrintWithoutABannerAndExitZero) {
 
   const BinaryRun version = folder.run(binary + " --version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "jabberix 1.2\n");
+  EXPECT_EQ(version.out, "jabberix " JABBERIX_VERSION "\n");
 
   // --help wins over the options around it, and no run starts.
   EXPECT_EQ(folder.run(binary + " /MY5 --help /TEST").out, usageText());
@@ -339,16 +340,66 @@ TEST(DocsOptions, EveryOptionAndEveryDefaultIsDocumentedEverywhere) {
   }
 }
 
-TEST(DocsManualPage, RendersWithoutAWarning) {
+/// Whether the shell finds the command; a test that needs a tool the machine
+/// lacks is skipped, saying which package brings it.
+bool installed(const ExampleFolder& folder, const std::string& command) {
+  return folder.run("command -v " + command + " >/dev/null").status == 0;
+}
+
+TEST(DocsManualPage, GroffRendersItWithoutAWarning) {
   ExampleFolder folder;
-  const std::string page = shellQuoted((kSourceDir / "man/jabberix.1").string());
-  const BinaryRun groff = folder.run("groff -man -ww -z " + page);
-  EXPECT_EQ(groff.status, 0) << "groff is needed (Debian's groff-base): " << groff.err;
+  if (!installed(folder, "groff")) GTEST_SKIP() << "groff is not installed (Debian's groff-base)";
+  const BinaryRun groff = folder.run("groff -man -ww -z " + shellQuoted((kSourceDir / "man/jabberix.1").string()));
+  EXPECT_EQ(groff.status, 0) << groff.err;
   EXPECT_EQ(groff.err, "");
-  const BinaryRun man = folder.run("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " + page);
-  EXPECT_EQ(man.status, 0) << "man is needed (Debian's man-db): " << man.err;
+}
+
+TEST(DocsManualPage, ManShowsItWithoutAWarning) {
+  ExampleFolder folder;
+  if (!installed(folder, "man")) GTEST_SKIP() << "man is not installed (Debian's man-db)";
+  const BinaryRun man = folder.run("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " +
+                                   shellQuoted((kSourceDir / "man/jabberix.1").string()));
+  EXPECT_EQ(man.status, 0) << man.err;
   EXPECT_EQ(man.err, "");
   EXPECT_NE(man.out.find("EXIT STATUS"), std::string::npos);
+}
+
+// The version is written once, in the build; the documents that name it
+// must agree (the README's sample output is compared whole above).
+TEST(DocsVersion, EveryDocumentNamesTheBuiltVersion) {
+  std::string title;
+  for (const std::string& line : splitLines(readFile(kSourceDir / "man/jabberix.1")))
+    if (line.rfind(".TH ", 0) == 0) title = line;
+  EXPECT_NE(title.find(" \"Jabberix " JABBERIX_VERSION "\" "), std::string::npos) << title;
+  // The package's change log: its newest entry is this version.
+  const std::string newest = splitLines(readFile(kSourceDir / "CHANGELOG")).at(0);
+  EXPECT_EQ(newest.rfind("jabberix (" JABBERIX_VERSION ") ", 0), 0u) << newest;
+}
+
+// A fresh machine gets its packages from the README's one apt-get line, and
+// CI's from .ci/run: the two lists must be the same.
+TEST(DocsBuild, ReadmeInstallsWhatCiInstalls) {
+  std::set<std::string> readme;
+  int lines = 0;
+  for (const std::string& line : splitLines(readFile(kSourceDir / "README.md"))) {
+    const std::size_t at = line.find("apt-get install ");
+    if (at == std::string::npos) continue;
+    ++lines;
+    std::istringstream words(line.substr(at + std::string("apt-get install ").size()));
+    for (std::string word; words >> word;) readme.insert(word);
+  }
+  EXPECT_EQ(lines, 1) << "the README should have one apt-get install line";
+
+  const std::string run = readFile(kSourceDir / ".ci/run");
+  const std::size_t from = run.find("for pkg in ");
+  const std::size_t to = run.find("; do", from);
+  ASSERT_NE(from, std::string::npos) << ".ci/run has no package list";
+  ASSERT_NE(to, std::string::npos);
+  std::istringstream words(run.substr(from + std::string("for pkg in ").size(), to - from - std::string("for pkg in ").size()));
+  std::set<std::string> ci;
+  for (std::string word; words >> word;)
+    if (word != "\\") ci.insert(word);
+  EXPECT_EQ(readme, ci);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,15 @@ const std::string kBannerLine = std::string(kBanner) + "\r\n";
 std::vector<std::string> withSeed(std::vector<std::string> options) {
   options.insert(options.begin(), "--seed=" + std::to_string(kSeed));
   return options;
+}
+
+/// In the child before the program starts: into dir, or out with status
+/// 127 and the reason on standard error, which the test then shows.
+void enterDirectory(const std::string& dir) {
+  if (chdir(dir.c_str()) != 0) {
+    std::fprintf(stderr, "chdir %s: %s\n", dir.c_str(), std::strerror(errno));
+    _exit(127);
+  }
 }
 
 /// Puts a file (or a directory) on a descriptor of the child.
@@ -120,7 +131,8 @@ TEST(Failures, AReaderThatGoesAwayEndsTheRunQuietly) {
     if (c.bySignal) {
       EXPECT_TRUE(child.killedBy(SIGPIPE)) << child.describeStatus();
     } else {
-      EXPECT_TRUE(child.exitedWith(kBrokenPipeStatus)) << child.describeStatus();
+      // 128 + SIGPIPE, the status a shell shows for a tool ended by one.
+      EXPECT_TRUE(child.exitedWith(141)) << child.describeStatus();
     }
     EXPECT_EQ(child.err(), "");
   }
@@ -162,7 +174,7 @@ TEST(Failures, AFailedReadIsReportedOnStandardOutputWithStatus2) {
        {"/SCinput.scr"},
        [&] {
          close(0);
-         chdir(directory.c_str());
+         enterDirectory(directory);
        },
        "I/O error: read standard input: Bad file descriptor\r\n"},
   };
@@ -233,7 +245,7 @@ TEST(Failures, AMatchedSourceThatCannotBeOpenedEndsWithFileNotFoundAndStatus1) {
   }
   if (pattern.empty()) GTEST_SKIP() << "no readable-looking file that fails to open";
   const std::string directory = dir.path();
-  ChildProcess child(withSeed({pattern, "/TEST"}), [&] { chdir(directory.c_str()); });
+  ChildProcess child(withSeed({pattern, "/TEST"}), [&] { enterDirectory(directory); });
   EXPECT_TRUE(child.exitedWith(1)) << child.describeStatus();
   std::string upper = pattern.substr(2);
   for (char& ch : upper)
@@ -300,7 +312,7 @@ TEST(Failures, HostileInputAndExtremeSettingsEndNormally) {
     SCOPED_TRACE(shown);
     dir.file("stdin", c.standardInput);
     ChildProcess child(withSeed(c.options), [&] {
-      chdir(directory.c_str());
+      enterDirectory(directory);
       redirect(0, inputFile, O_RDONLY);
     });
     EXPECT_TRUE(child.exitedWith(0)) << child.describeStatus();

@@ -17,7 +17,7 @@ namespace {
 
 using jabberix::test_support::TempDir;
 
-const std::string kBannerLine = "Jabberix v1.2 - a text babbler, by the Jabberix developers\r\n";
+const std::string kBannerLine = "Jabberix v" JABBERIX_VERSION " - a text babbler, by the Jabberix developers\r\n";
 const std::string kBuiltIns =
     "1: (0) Daro, blab, this is simply the sample phrase for Jabberix\r\n"
     "2: (0) Jabberix is the bumbling, babbling sibling to Brisk-Blurbs\r\n";

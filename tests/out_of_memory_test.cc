@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -32,6 +33,7 @@ namespace jabberix {
 namespace {
 
 using test_support::ChildProcess;
+using test_support::PseudoTerminal;
 using test_support::TempDir;
 
 struct Outcome {
@@ -52,6 +54,10 @@ struct Scenario {
   const char* name;
   std::vector<std::string> arguments;
   std::string standardInput;
+  /// Typed ahead on a controlling terminal, when not empty: the keys of
+  /// the pauses once standard input is used up (the prompt is then shown
+  /// on the terminal too, standard output being a pipe).
+  std::string typedAhead = "";
 };
 
 bool isBeginningOf(std::string_view part, std::string_view whole) { return whole.substr(0, part.size()) == part; }
@@ -87,9 +93,18 @@ class OutOfMemory : public ::testing::TestWithParam<Scenario> {
   /// The run with the n-th allocation failing (0: none fails).
   Outcome run(unsigned long n) {
     const Scenario& s = GetParam();
+    std::optional<PseudoTerminal> pty;
+    if (!s.typedAhead.empty()) {
+      pty.emplace();
+      pty->type(s.typedAhead);
+    }
     ChildProcess child(
         s.arguments,
         [&] {
+          if (pty) {
+            pty->becomeControllingTerminal();
+            pty->closeInChild();
+          }
           if (chdir(tmp.path().c_str()) != 0) _exit(126);
           int fd = open(inputPath.c_str(), O_RDONLY);
           dup2(fd, 0);
@@ -145,6 +160,7 @@ const Scenario kScenarios[] = {
     {"LoadedStore", {"--seed=11", "/FTEXTS/*.TXT", "/MY30", "/P10"}, ""},
     {"StandardInput", {"--seed=12", "/INPUT", "/MY20", "/R"}, "First words here. And more of them!\r\nA tail"},
     {"Scripts", {"--seed=13", "/SCOUTER.OPT", "/SC", "/MY25"}, "/MX60\r\n/FTEXTS/TWO.TXT\r\n"},
+    {"PromptOnTheTerminal", {"--seed=19", "/MY12", "/PR4"}, "", "x y\n"},
     {"ColouredBabble", {"--seed=14", "/A", "/C2", "/MY40", "/SP3", "/MX50", "/PR7"}, ""},
     {"Listing", {"--seed=15", "/FTEXTS/*.TXT", "/INPUT", "/A", "/TEST", "/PR5"}, "One. Two? Three!"},
     {"MissingSource", {"--seed=16", "/FTEXTS/ONE.TXT", "/FNOPE.TXT", "/MY5"}, ""},

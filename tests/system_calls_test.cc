@@ -111,17 +111,24 @@ std::string readFile(const std::string& path) {
   return text;
 }
 
-/// True once the task (a thread, "/proc/self/task/TID", or a process,
-/// "/proc/PID") sleeps in a system call other than a lock's wait. Where the
-/// kernel does not show the call, sleeping is enough.
-bool sleepsInTheKernel(const std::string& task) {
+/// What a task (a thread, "/proc/self/task/TID", or a process, "/proc/PID")
+/// is doing: kAwake, or asleep in the system call of this number, or asleep
+/// in a call the kernel does not show (kSomeCall).
+constexpr long kAwake = -1, kSomeCall = -2;
+long sleepingCall(const std::string& task) {
   const std::string stat = readFile(task + "/stat");
   const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'S') return false;
+  if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'S') return kAwake;
   const std::string call = readFile(task + "/syscall");
-  if (call.empty()) return true;
-  if (call.rfind("running", 0) == 0) return false;
-  return std::stol(call) != SYS_futex;
+  if (call.empty()) return kSomeCall;
+  if (call.rfind("running", 0) == 0) return kAwake;
+  return std::stol(call);
+}
+
+/// True once the task sleeps in a system call other than a lock's wait.
+bool sleepsInTheKernel(const std::string& task) {
+  const long call = sleepingCall(task);
+  return call != kAwake && call != SYS_futex;
 }
 
 bool waitUntilAsleep(const std::string& task) {
@@ -193,6 +200,24 @@ TEST(SystemCalls, AnInterruptedReadIsMadeAgain) {
   close(fds[1]);
 }
 
+TEST(SystemCalls, AnInterruptedWaitOnANonBlockingSourceIsMadeAgain) {
+  // Non-blocking, the read finds nothing and the source waits for bytes;
+  // that wait is interrupted.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+  FdSource source(fds[0], "NOTES.TXT", true);
+  char buffer[16];
+  std::size_t got = 0;
+  try {
+    interruptOnce([&] { got = source.read(buffer, sizeof buffer); }, [&] { writeAll(fds[1], "words"); });
+  } catch (const IoFailure& failure) {
+    ADD_FAILURE() << "the interrupted wait failed: " << ioFailureReport(failure);
+  }
+  EXPECT_EQ(std::string(buffer, got), "words");
+  close(fds[1]);
+}
+
 TEST(SystemCalls, AFailedReadIsReportedWithTheFileAndTheReason) {
   int fd = open(".", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
@@ -217,6 +242,69 @@ TEST(SystemCalls, AnInterruptedKeyWaitWaitsOn) {
   close(slave);
 }
 
+TEST(SystemCalls, AnInterruptedWaitAfterEscStillTakesTheWholeCursorKey) {
+  // After Esc the reader waits about 30 ms for the rest of a cursor key.
+  // That wait is interrupted, made again, and then the rest comes: the key
+  // is a cursor key (0), not Esc. The wait is short, so a helper that comes
+  // too late (on a busy machine) spoils an attempt, which is then repeated;
+  // a wait that gives up when interrupted spoils every attempt.
+  auto inPoll = [](long call) {
+#ifdef SYS_poll
+    if (call == SYS_poll) return true;
+#endif
+    return call == SYS_ppoll;
+  };
+  if (readFile(threadTask(gettid()) + "/syscall").empty()) GTEST_SKIP() << "the kernel does not show system calls";
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  bool shown = false;
+  for (int attempt = 0; attempt < 8 && !shown; ++attempt) {
+    tcflush(slave, TCIOFLUSH);
+    InterruptHandler handler;
+    const pid_t self = gettid();
+    const pthread_t thread = pthread_self();
+    std::atomic<bool> done{false};
+    bool again = false;
+    std::thread helper([&] {
+      if (!waitUntilAsleep(threadTask(self))) return;  // in the wait for Esc
+      writeAll(master, "\x1b");
+      // Asleep in the short wait after Esc, interrupted, and asleep in it again.
+      const auto deadline = std::chrono::steady_clock::now() + kPatience;
+      while (!done && !inPoll(sleepingCall(threadTask(self))) && std::chrono::steady_clock::now() < deadline) {
+      }
+      if (done) return;
+      pthread_kill(thread, kInterrupt);
+      while (!done && gInterruptions == 0) {
+      }
+      while (!done && !inPoll(sleepingCall(threadTask(self))) && std::chrono::steady_clock::now() < deadline) {
+      }
+      if (done) return;
+      again = true;
+      writeAll(master, "[A");
+    });
+    const int key = readTerminalKey(slave);
+    done = true;
+    helper.join();
+    if (again && key == 0) shown = true;
+  }
+  EXPECT_TRUE(shown) << "an interrupted wait after Esc gave up in every attempt";
+  close(master);
+  close(slave);
+}
+
+TEST(SystemCalls, ANonBlockingTerminalIsWaitedOnThroughAnInterruption) {
+  // A terminal left non-blocking: the read finds nothing (EAGAIN), the wait
+  // for a byte is interrupted, and the key still comes.
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
+  int key = -2;
+  interruptOnce([&] { key = readTerminalKey(slave); }, [&] { writeAll(master, "k"); });
+  EXPECT_EQ(key, 'k');
+  close(master);
+  close(slave);
+}
+
 // --- Writes -------------------------------------------------------------------
 
 /// Bytes that show where they were cut or doubled.
@@ -227,16 +315,20 @@ std::string pattern(std::size_t size) {
 }
 
 enum class Writer { kStandardOutput, kStandardError };
+enum class Pipe { kBlocking, kNonBlocking };
 
 /// A child process writes a megabyte through the Linux platform into a
 /// pipe that nobody reads yet. Once the pipe is full and the child asleep,
 /// a signal cuts the write short; asleep in the next write, which has
 /// written nothing, a second signal makes it fail with EINTR. Then
 /// everything is read. Returns what arrived; *status is the child's.
-std::string writeInterruptedTwice(Writer writer, int* status) {
+/// A non-blocking pipe cuts the first write short by itself, and both
+/// signals interrupt the waits for room that follow.
+std::string writeInterruptedTwice(Writer writer, Pipe kind, int* status) {
   const std::string bytes = pattern(1 << 20);
   int data[2], notes[2];
   if (pipe(data) != 0 || pipe(notes) != 0) return "no pipe";
+  if (kind == Pipe::kNonBlocking) fcntl(data[1], F_SETFL, fcntl(data[1], F_GETFL) | O_NONBLOCK);
   const pid_t pid = fork();
   if (pid == 0) {
     const int target = writer == Writer::kStandardOutput ? 1 : 2;
@@ -287,20 +379,18 @@ std::string writeInterruptedTwice(Writer writer, int* status) {
   return got;
 }
 
-TEST(SystemCalls, StandardOutputGoesOnAfterAShortWriteAndAnInterruptedOne) {
-  int status = 0;
-  const std::string got = writeInterruptedTwice(Writer::kStandardOutput, &status);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
-  EXPECT_EQ(got.size(), std::size_t{1} << 20);
-  EXPECT_TRUE(got == pattern(1 << 20)) << "the bytes arrived cut, doubled or out of order";
-}
-
-TEST(SystemCalls, StandardErrorGoesOnAfterAShortWriteAndAnInterruptedOne) {
-  int status = 0;
-  const std::string got = writeInterruptedTwice(Writer::kStandardError, &status);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
-  EXPECT_EQ(got.size(), std::size_t{1} << 20);
-  EXPECT_TRUE(got == pattern(1 << 20)) << "the bytes arrived cut, doubled or out of order";
+TEST(SystemCalls, WritesGoOnAfterAShortWriteAndAnInterruptedOne) {
+  for (Writer writer : {Writer::kStandardOutput, Writer::kStandardError}) {
+    for (Pipe kind : {Pipe::kBlocking, Pipe::kNonBlocking}) {
+      SCOPED_TRACE(std::string(writer == Writer::kStandardOutput ? "standard output" : "standard error") +
+                   (kind == Pipe::kBlocking ? ", blocking" : ", non-blocking"));
+      int status = 0;
+      const std::string got = writeInterruptedTwice(writer, kind, &status);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+      EXPECT_EQ(got.size(), std::size_t{1} << 20);
+      EXPECT_TRUE(got == pattern(1 << 20)) << "the bytes arrived cut, doubled or out of order";
+    }
+  }
 }
 
 // --- Closing ------------------------------------------------------------------

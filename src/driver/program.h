@@ -9,7 +9,9 @@
 
 namespace jabberix {
 
-inline constexpr std::string_view kBanner = "Jabberix v1.2 - a text babbler, by the Jabberix developers";
+/// The first line of every run. JABBERIX_VERSION is the project's version,
+/// handed down by the build from the one place it is written.
+inline constexpr std::string_view kBanner = "Jabberix v" JABBERIX_VERSION " - a text babbler, by the Jabberix developers";
 
 /// The status of a run whose standard output was closed by its reader: the
 /// one a shell shows for a tool ended by a broken pipe.

@@ -4,6 +4,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -168,9 +169,15 @@ class PromptOnTerminal {
   }
   ~PromptOnTerminal() {
     if (fd_ < 0) return;
-    std::string erase;
-    for (std::size_t i = 0; i < size_; ++i) erase += "\b \b";
-    showOnTerminal(fd_, erase);
+    // Written in pieces of a fixed text: a destructor must not allocate (a
+    // failed allocation here would end the program with an abort).
+    static constexpr std::string_view kErase = "\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b";
+    constexpr std::size_t kStep = 3;
+    for (std::size_t left = size_; left > 0;) {
+      const std::size_t n = std::min(left, kErase.size() / kStep);
+      showOnTerminal(fd_, kErase.substr(0, n * kStep));
+      left -= n;
+    }
   }
   PromptOnTerminal(const PromptOnTerminal&) = delete;
   PromptOnTerminal& operator=(const PromptOnTerminal&) = delete;
