@@ -7,6 +7,7 @@
 // turned into a failure (or a short write taken for a whole one) the test
 // fails, never only on a lucky schedule.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <pty.h>
 #include <signal.h>
@@ -24,8 +25,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "platform/failure.h"
 #include "platform/fd_source.h"
@@ -59,6 +58,8 @@ ssize_t getrandom(void* buffer, size_t length, unsigned int flags) {
   }
   std::size_t n = std::min(reply.bytes, length);
   for (std::size_t i = 0; i < n; ++i) static_cast<std::uint8_t*>(buffer)[i] = gRandomNext++;
+  // errno as an earlier interruption left it: only a failed call sets it.
+  errno = EINTR;
   return static_cast<ssize_t>(n);
 }
 
@@ -73,7 +74,7 @@ constexpr auto kPatience = std::chrono::seconds(20);
 /// stray one harms nothing, and which the program never handles itself.
 constexpr int kInterrupt = SIGURG;
 std::atomic<int> gInterruptions{0};  // lock-free, so a handler may count
-int gNoteFd = -1;  ///< in a child: where the handler tells the parent
+int gNoteFd = -1;                    ///< in a child: where the handler tells the parent
 
 void noteInterruption(int) {
   ++gInterruptions;
@@ -393,6 +394,34 @@ TEST(SystemCalls, WritesGoOnAfterAShortWriteAndAnInterruptedOne) {
   }
 }
 
+TEST(SystemCalls, AStandardErrorThatFailsIsGivenUpQuietly) {
+  // The report of a failed standard output has nowhere left to go when
+  // standard error fails too (a full disk): the write is given up, and the
+  // program still ends by itself.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int full = open("/dev/full", O_WRONLY);
+    if (full < 0) _exit(3);
+    dup2(full, 2);
+    LinuxPlatform platform(std::uint32_t{1});
+    platform.writeError("I/O error: write standard output: No space left on device\n");
+    _exit(0);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the write to a failing standard error never gave up";
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+}
+
 // --- Closing ------------------------------------------------------------------
 
 TEST(SystemCalls, AFailedCloseIsReportedAndNeverRepeated) {
@@ -459,13 +488,13 @@ std::string counting(std::size_t from, std::size_t count) {
 }
 
 TEST(SystemCalls, TheRandomSourceIsAskedAgainWhenInterruptedOrShort) {
-  // A pool filled by an interrupted call, a short one, another interrupted
-  // one and the rest; the next pool by one call.
+  // A pool filled by an interrupted call, two short ones (of one byte and
+  // of 99), another interrupted one and the rest; the next pool by one call.
   constexpr std::size_t pool = LinuxPlatform::kRandomPoolSize;
-  const std::string bytes =
-      unpredictableBytes({{EINTR, 0}, {0, 100}, {EINTR, 0}, {0, pool * 4}, {0, pool * 4}}, pool + 44);
+  const std::string bytes = unpredictableBytes(
+      {{EINTR, 0}, {0, 1}, {0, 99}, {EINTR, 0}, {0, pool * 4}, {0, pool * 4}}, pool + 44);
   EXPECT_EQ(bytes, counting(0, pool) + counting(pool, 44));
-  EXPECT_EQ(gRandomCalls, 5u);
+  EXPECT_EQ(gRandomCalls, 6u);
 }
 
 TEST(SystemCalls, WithoutARandomSourceTheBytesLeftAreZero) {
@@ -475,6 +504,9 @@ TEST(SystemCalls, WithoutARandomSourceTheBytesLeftAreZero) {
   EXPECT_EQ(unpredictableBytes({{ENOSYS, 0}, {0, 10}}, pool + 10), std::string(pool, '\0') + counting(0, 10));
   EXPECT_EQ(unpredictableBytes({{0, 56}, {0, 0}, {0, 10}}, pool + 10),
             counting(0, 56) + std::string(pool - 56, '\0') + counting(56, 10));
+  // Zero, not what the pool held before.
+  EXPECT_EQ(unpredictableBytes({{0, pool}, {ENOSYS, 0}, {0, 10}}, 2 * pool + 10),
+            counting(0, pool) + std::string(pool, '\0') + counting(pool, 10));
 }
 
 }  // namespace

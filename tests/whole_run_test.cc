@@ -49,6 +49,7 @@ struct Case {
   std::vector<std::string> options;
   std::string standardInput;
   std::string expected;
+  std::uint32_t seed = 1;
 };
 
 /// Runs each case in a directory holding words.txt and opts.opt.
@@ -60,7 +61,7 @@ void expectRuns(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     std::string shown;
     for (const std::string& o : c.options) shown += o + " ";
-    ScriptedPlatform p(1, c.standardInput);
+    ScriptedPlatform p(c.seed, c.standardInput);
     EXPECT_EQ(runProgram(p, c.options), 0) << shown;
     EXPECT_EQ(p.written(), c.expected) << shown;
     EXPECT_EQ(p.errors, "") << shown;
@@ -107,6 +108,26 @@ TEST(WholeRun, EveryDefaultShowsInTheBytes) {
   });
 }
 
+TEST(WholeRun, OneRunInTwentyStirsUntilTheTickMoves) {
+  // Seed 22 draws the 0 in 20 that stirs the random source before the first
+  // sentence (seed 1, pinned with /MY2 below, does not).
+  expectRuns({
+      {{"/MY2"},
+       "",
+       lines({
+           "",
+           "Jabberix:    162 bytes used.",
+           "Phrases:     2",
+           "Lines to go: 2",
+           "",
+           "  Jabberix Jabberix is, for, Jabberix is the bumbling, babbling Daro ",
+           "phrase for Jabberix blab to Brisk-Blurbs for Jabberix simply the sample",
+           "phrase for. ",
+       }),
+       22},
+  });
+}
+
 TEST(WholeRun, EveryOptionChangesTheBytes) {
   expectRuns({
       // /S0 and a negative /S stir no more than no /S at all; /S3 three times.
@@ -141,6 +162,31 @@ TEST(WholeRun, EveryOptionChangesTheBytes) {
            "",
            "  Jabberix is the phrase for Jabberix sibling to Brisk-Blurbs to",
            "Brisk-Blurbs, ",
+       })},
+      // One space of indent, and none for a negative width.
+      {{"/SP1", "/MY2"},
+       "",
+       lines({
+           "",
+           "Jabberix:    162 bytes used.",
+           "Phrases:     2",
+           "Lines to go: 2",
+           "",
+           "   Daro, blab, this Daro, blab this is simply the sample Jabberix is the! ",
+           " Jabberix is the bumbling phrase for Jabberix! Daro simply the sibling to",
+           " Brisk-Blurbs. ",
+       })},
+      {{"/SP-1", "/MY2"},
+       "",
+       lines({
+           "",
+           "Jabberix:    162 bytes used.",
+           "Phrases:     2",
+           "Lines to go: 2",
+           "",
+           "  Daro, blab, this Daro, blab this is simply the sample Jabberix is the! ",
+           "Jabberix is the bumbling phrase for Jabberix! Daro simply the sibling to",
+           "Brisk-Blurbs. ",
        })},
       {{"/SP3", "/MY3"},
        "",
