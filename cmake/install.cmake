@@ -18,6 +18,14 @@ add_custom_command(
 add_custom_target(jabberix_compressed_docs ALL
                   DEPENDS "${JABBERIX_COMPRESSED}/jabberix.1.gz" "${JABBERIX_COMPRESSED}/changelog.gz")
 
+if(JABBERIX_STATIC_RUNTIME AND NOT JABBERIX_SANITIZE AND CMAKE_STRIP MATCHES "llvm-strip")
+  # llvm-strip refuses a statically linked program whose relocations name no
+  # symbol table; GNU strip takes it.
+  find_program(JABBERIX_GNU_STRIP NAMES strip x86_64-linux-gnu-strip)
+  if(JABBERIX_GNU_STRIP)
+    set(CMAKE_STRIP "${JABBERIX_GNU_STRIP}")
+  endif()
+endif()
 install(TARGETS jabberix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES "${JABBERIX_COMPRESSED}/jabberix.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # Where bash-completion looks for the completion of a command: a file named
