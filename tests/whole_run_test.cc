@@ -109,8 +109,9 @@ TEST(WholeRun, EveryDefaultShowsInTheBytes) {
 }
 
 TEST(WholeRun, OneRunInTwentyStirsUntilTheTickMoves) {
-  // Seed 22 draws the 0 in 20 that stirs the random source before the first
-  // sentence (seed 1, pinned with /MY2 below, does not).
+  // Seed 70 draws the 0 in 20 that stirs the random source before the first
+  // sentence; its draw is no multiple of 19 or 21. (Seed 1, pinned with /MY2
+  // below, does not stir.)
   expectRuns({
       {{"/MY2"},
        "",
@@ -120,11 +121,12 @@ TEST(WholeRun, OneRunInTwentyStirsUntilTheTickMoves) {
            "Phrases:     2",
            "Lines to go: 2",
            "",
-           "  Jabberix Jabberix is, for, Jabberix is the bumbling, babbling Daro ",
-           "phrase for Jabberix blab to Brisk-Blurbs for Jabberix simply the sample",
-           "phrase for. ",
+           "  Daro, blab, this Daro, blab, this is simply the sample. Jabberix is the",
+           "bumbling, babbling is is the, Daro, blab, is simply the sample bumbling,",
+           "babbling sibling to sibling to Brisk-Blurbs simply the sample phrase is",
+           "the bumbling, babbling sibling blab, this is simply. ",
        }),
-       22},
+       70},
   });
 }
 
