@@ -18,7 +18,7 @@ add_custom_command(
 add_custom_target(jabberix_compressed_docs ALL
                   DEPENDS "${JABBERIX_COMPRESSED}/jabberix.1.gz" "${JABBERIX_COMPRESSED}/changelog.gz")
 
-if(JABBERIX_STATIC_RUNTIME AND NOT JABBERIX_SANITIZE AND CMAKE_STRIP MATCHES "llvm-strip")
+if(JABBERIX_STATIC_RUNTIME AND NOT JABBERIX_SANITIZE AND NOT JABBERIX_FUZZ AND CMAKE_STRIP MATCHES "llvm-strip")
   # llvm-strip refuses a statically linked program whose relocations name no
   # symbol table; GNU strip takes it.
   find_program(JABBERIX_GNU_STRIP NAMES strip x86_64-linux-gnu-strip)
@@ -40,7 +40,7 @@ install(FILES COPYRIGHT DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
 if(JABBERIX_STATIC_RUNTIME)
   set(JABBERIX_RUNTIME_NOTE "This build has the C and C++ runtimes linked into the program.")
-  if(NOT JABBERIX_SANITIZE)
+  if(NOT JABBERIX_SANITIZE AND NOT JABBERIX_FUZZ)
     # Linked statically on purpose, for a start faster than the loader's.
     file(WRITE "${PROJECT_BINARY_DIR}/lintian-overrides"
          "jabberix: statically-linked-binary [usr/bin/jabberix]\n")
