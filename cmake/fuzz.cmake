@@ -1,14 +1,17 @@
 # libFuzzer targets: every fuzz/<name>_fuzz.cc becomes build/fuzz/<name>_fuzz.
-# The library is built with the address and undefined-behaviour sanitizers
-# and libFuzzer's coverage instrumentation, so the fuzzers see inside it.
+# Everything is built with the address and undefined-behaviour sanitizers.
+# Only the program's library gets libFuzzer's coverage instrumentation, so
+# that the fuzzers see inside it: the targets' own checks and the test
+# doubles would add features that say nothing about the program, and their
+# compares cost more time than the run itself.
 # Run them with fuzz/run-all.
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "The fuzz targets need clang's libFuzzer: configure with the fuzz preset")
 endif()
 
 set(JABBERIX_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all)
-target_compile_options(jabberix_core PUBLIC ${JABBERIX_FUZZ_SANITIZERS} -fsanitize=fuzzer-no-link
-                       -fno-omit-frame-pointer)
+target_compile_options(jabberix_core PUBLIC ${JABBERIX_FUZZ_SANITIZERS} -fno-omit-frame-pointer)
+target_compile_options(jabberix_core PRIVATE -fsanitize=fuzzer-no-link)
 target_link_options(jabberix_core PUBLIC ${JABBERIX_FUZZ_SANITIZERS})
 
 add_library(jabberix_fuzz_support STATIC fuzz/fuzz_support.cc)
@@ -20,6 +23,5 @@ foreach(source IN LISTS JABBERIX_FUZZ_SOURCES)
   get_filename_component(target "${source}" NAME_WE)
   add_executable(${target} "${source}")
   target_link_libraries(${target} PRIVATE jabberix_fuzz_support)
-  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
 endforeach()

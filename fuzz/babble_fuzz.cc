@@ -169,13 +169,16 @@ Babble takeApart(std::string_view region, const Settings& s) {
 
   Babble b;
   std::size_t lineEnds = 0;
+  // A prompt or a code is looked for only where its first byte stands.
+  const char pauseStart = pause.front();
+  const char codeStart = code.empty() ? '\0' : code.front();
   for (std::size_t i = 0; i < region.size();) {
-    std::string_view rest = region.substr(i);
-    if (s.pauseEvery != 0 && rest.starts_with(pause)) {
+    const char c = region[i];
+    if (s.pauseEvery != 0 && c == pauseStart && region.substr(i).starts_with(pause)) {
       if (!b.text.ends_with("\r\n")) violation("a pause prompt not at the start of a line", shown(b.text));
       b.prompts.push_back(lineEnds);
       i += pause.size();
-    } else if (s.coloursOn && rest.starts_with(code)) {
+    } else if (s.coloursOn && c == codeStart && region.substr(i).starts_with(code)) {
       i += code.size();
     } else {
       if (region[i] == '\n' && b.text.ends_with('\r')) ++lineEnds;

@@ -1,12 +1,8 @@
 #include "fuzz_support.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 #include "driver/program.h"
 
@@ -33,50 +29,6 @@ std::string shown(std::string_view bytes, std::size_t limit) {
   }
   if (bytes.size() > limit) out += "...";
   return out;
-}
-
-namespace {
-
-std::filesystem::path& sandboxPath() {
-  static std::filesystem::path path;
-  return path;
-}
-
-void removeSandbox() {
-  std::error_code ignored;
-  if (!sandboxPath().empty()) std::filesystem::remove_all(sandboxPath(), ignored);
-}
-
-}  // namespace
-
-void enterSandbox() {
-  if (!sandboxPath().empty()) return;
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/jabberix-fuzz-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) violation("cannot make the sandbox directory", pattern);
-  sandboxPath() = pattern;
-  if (chdir(pattern.c_str()) != 0) violation("cannot enter the sandbox directory", pattern);
-  std::atexit(removeSandbox);
-}
-
-void writeFile(const std::string& name, std::string_view bytes) {
-  std::ofstream file(name, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!file) violation("cannot write a sandbox file", name);
-}
-
-bool staysInSandbox(std::string_view input) {
-  std::string lower(input);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  if (lower.find("..") != std::string::npos) return false;
-  for (std::string_view option : {"/f", "/sc"}) {
-    for (std::size_t at = lower.find(option); at != std::string::npos; at = lower.find(option, at + 1)) {
-      std::size_t next = at + option.size();
-      if (next < lower.size() && (lower[next] == '/' || lower[next] == '\\')) return false;
-    }
-  }
-  return true;
 }
 
 std::string ByteReader::bytes(std::size_t n) {

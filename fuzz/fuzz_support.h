@@ -1,6 +1,6 @@
-// What the fuzz targets share: a sandbox directory for the files a run
-// reads, a byte reader for structured inputs, and the checks of a run's
-// output that hold whatever the input was.
+// What the fuzz targets share: a byte reader for structured inputs and the
+// checks of a run's output that hold whatever the input was. The files a
+// run reads are a tree in memory (support/memory_file_tree.h).
 //
 // The checks state the output's layout on their own (the colour codes, the
 // prompt, the status block), so that they do not lean on the code they
@@ -39,18 +39,6 @@ inline std::size_t occurrences(std::string_view text, std::string_view needle) {
 /// `needle`, are taken out; what is left is returned. A complaint line
 /// without the needle stays.
 std::string withoutComplaints(std::string_view errors, std::string_view needle = "");
-
-/// Makes a fresh directory under $TMPDIR (or /tmp) the working directory of
-/// this process and removes it when the process exits. Relative names in a
-/// run then reach only what the target put there.
-void enterSandbox();
-
-/// Writes a file in the working directory, replacing an older one.
-void writeFile(const std::string& name, std::string_view bytes);
-
-/// True when a run may touch nothing outside the sandbox: no ".." and no
-/// absolute name after an option that names a file ("/F", "/SC").
-bool staysInSandbox(std::string_view input);
 
 /// Reads structured input byte by byte; past the end every byte reads 0.
 class ByteReader {

@@ -2,12 +2,13 @@
 //
 // Input: up to three sections separated by "%%\n". The first holds the
 // command-line arguments, one a line; the second is the text of the option
-// script S in the sandbox (reach it with /SCS, or load it with /FS); the
+// script S (reach it with /SCS, or load it with /FS); the
 // third is standard input (a script read with /SC and an empty name, the
-// sentences of /INPUT, and the keys at pauses). The sandbox also holds
-// D/a.txt, a short text to load.
+// sentences of /INPUT, and the keys at pauses). The files are a tree in
+// memory, which also holds D/a.txt, a short text to load, and nothing else:
+// any name, absolute or with "..", reaches only what is there.
 //
-// Invariants: the run ends with status 0 (nothing in the sandbox can make a
+// Invariants: the run ends with status 0 (nothing in the tree can make a
 // source file vanish), standard error holds nothing but "jabberix: " lines
 // (and the report of output cut off), its output keeps the layout of a run (banner,
 // loading messages of the known kinds with rising announcement numbers,
@@ -18,7 +19,6 @@
 // value changes the Settings as the option table says and nothing else.
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,16 +221,26 @@ std::string plainLines(std::string_view text) {
   return plain;
 }
 
+/// The files of a run, in memory: the script S and a short text to load.
+void layOutFiles(ScriptedPlatform& platform, const std::string& script) {
+  test_support::MemoryFileTree& files = platform.memoryFiles();
+  files.file("D/a.txt",
+             "The quick brown fox jumps over the lazy dog and keeps running far away from here.\r\n"
+             "Mid-day at 5, then rest! Where to? Nowhere; home.\r\n");
+  files.file("S", script);
+}
+
 /// The same run under --plain: where the normal run wrote no colour code and
 /// made no pause, standard output is its babble (or listing) in plain lines,
 /// the random draws being the same, and the messages of a problem are on
 /// standard error, in their order, each ended by a line feed.
-void checkPlainRun(const std::vector<std::string>& arguments, const std::string& input, std::uint32_t seed,
-                   const std::string& out, const RunOutput& run, int status) {
+void checkPlainRun(const std::vector<std::string>& arguments, const std::string& script, const std::string& input,
+                   std::uint32_t seed, const std::string& out, const RunOutput& run, int status) {
   if (run.cut || out.find_first_of("\x1b\x03") != std::string::npos ||
       out.find(kPrompt) != std::string::npos)
     return;
   ScriptedPlatform platform(seed, input);
+  layOutFiles(platform, script);
   platform.failWritesAfter = kOutputCap;
   const int plainStatus = runProgram(platform, arguments, NotionalHeap::kDefaultSize, true);
   const std::string plain = platform.written();
@@ -253,21 +263,10 @@ void checkPlainRun(const std::vector<std::string>& arguments, const std::string&
 }  // namespace
 }  // namespace jabberix::fuzz
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  using namespace jabberix::fuzz;
-  enterSandbox();
-  std::filesystem::create_directory("D");
-  writeFile("D/a.txt",
-            "The quick brown fox jumps over the lazy dog and keeps running far away from here.\r\n"
-            "Mid-day at 5, then rest! Where to? Nowhere; home.\r\n");
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace jabberix;
   using namespace jabberix::fuzz;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  if (!staysInSandbox(input)) return -1;
   std::vector<std::string> parts = sections(input);
   // A script that names itself twice runs 2^16 times before the nesting
   // limit stops it: a sound but slow run that says nothing new.
@@ -284,8 +283,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkOptionTable(arguments);
   checkOptionTable(scriptLines);
 
-  writeFile("S", parts[1]);
   ScriptedPlatform platform(static_cast<std::uint32_t>(size) * 2654435761u, parts[2]);
+  layOutFiles(platform, parts[1]);
   platform.failWritesAfter = kOutputCap;
   const int status = runProgram(platform, arguments);
   const std::string out = platform.written();
@@ -317,6 +316,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(run.bytesUsed == 81 * run.phraseCount, "81 bytes used a phrase");
     checkBabbleTail(run);
   }
-  checkPlainRun(arguments, parts[2], static_cast<std::uint32_t>(size) * 2654435761u, out, run, status);
+  checkPlainRun(arguments, parts[1], parts[2], static_cast<std::uint32_t>(size) * 2654435761u, out, run, status);
   return 0;
 }

@@ -1,7 +1,7 @@
 // Source-file loading, with and without /R (stripToWords), in whole runs.
 //
-// Input: the text of a source file. It is written to SRC in the sandbox and
-// loaded twice: "/FSRC /TEST" with the whole heap, and "/R /FSRC /TEST"
+// Input: the text of a source file. It is laid out as SRC in a tree in
+// memory and loaded twice: "/FSRC /TEST" with the whole heap, and "/R /FSRC /TEST"
 // with a heap of only a few blocks, so that memory runs short.
 //
 // Invariants: status 0; on standard error at most the one line that tells
@@ -63,6 +63,7 @@ void checkLoad(std::string_view text, bool strip, std::uint32_t heap) {
   std::vector<std::string> arguments = {"/FSRC", "/TEST"};
   if (strip) arguments.insert(arguments.begin(), "/R");
   ScriptedPlatform platform(7, "");
+  platform.memoryFiles().file("SRC", text);
   const int status = runProgram(platform, arguments, heap);
   const std::string out = platform.written();
   // Standard error may only tell of text passed over for want of room.
@@ -141,15 +142,9 @@ void checkLoad(std::string_view text, bool strip, std::uint32_t heap) {
 }  // namespace
 }  // namespace jabberix::fuzz
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  jabberix::fuzz::enterSandbox();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace jabberix::fuzz;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  writeFile("SRC", text);
   checkLoad(text, false, 655360);
   checkLoad(text, true, static_cast<std::uint32_t>(162 + 81 * (size % 16) + (size / 16) % 2));
   return 0;

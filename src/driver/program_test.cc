@@ -247,5 +247,29 @@ TEST(Program, PlainOutputIsTheSameToATerminalAndItsProblemsGoToStandardError) {
             "jabberix: long.txt:1: no memory is left for phrases; the text from here on is passed over\n");
 }
 
+TEST(Program, FilesWithoutRightsInMemoryGiveTheSystemsReasonToRootToo) {
+  // On disk root reads every file; a tree in memory keeps its rights for all.
+  ScriptedPlatform platform;
+  test_support::MemoryFileTree& files = platform.memoryFiles();
+  files.file("locked.scr", "/MY3\r\n");
+  files.setReadable("locked.scr", false);
+  files.file("closed/a.txt", "text\r\n");
+  files.setReadable("closed", false);
+  EXPECT_EQ(runProgram(platform, {"/SClocked.scr", "/Fclosed/*.txt", "/MY2"}), 0);
+  EXPECT_EQ(platform.errors,
+            "jabberix: cannot open \"LOCKED.SCR\": Permission denied\n"
+            "jabberix: cannot search the directory of \"CLOSED/*.TXT\": Permission denied\n");
+
+  // A match that cannot be read ends the run with status 1.
+  ScriptedPlatform second;
+  second.memoryFiles().file("Lock/b.txt", "words\r\n");
+  second.memoryFiles().file("Lock/a.txt", "text\r\n");
+  second.memoryFiles().setReadable("Lock/a.txt", false);
+  EXPECT_EQ(runProgram(second, {"/FLOCK/*.TXT", "/TEST"}), 1);
+  EXPECT_NE(second.written().find("Parsing: LOCK/*.TXT\r\nFile not found: \"LOCK/a.txt\"\r\n"), std::string::npos)
+      << second.written();
+  EXPECT_EQ(second.errors, "jabberix: cannot open \"LOCK/a.txt\": Permission denied\n");
+}
+
 }  // namespace
 }  // namespace jabberix

@@ -1,15 +1,9 @@
 #include "platform/file_names.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "platform/failure.h"
-#include "platform/fd_source.h"
 
 namespace jabberix {
 
@@ -28,75 +22,36 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 bool hasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
-bool exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
+bool isMissingEntry(int error) { return error == ENOENT || error == ENOTDIR; }
+
+/// Keeps the first failure, when asked for one, that is more than a missing
+/// entry: the directory cannot be searched.
+void note(int* error, int e) {
+  if (e != 0 && error != nullptr && *error == 0) *error = e;
 }
 
-/// True when the path is a regular file. A failure other than a missing
-/// entry is kept in *error, when asked for: the directory cannot be searched.
-bool isRegularFile(const std::string& path, int* error) {
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode);
-  if (error != nullptr && *error == 0 && errno != ENOENT && errno != ENOTDIR) *error = errno;
+/// True when the path is a regular file (a link to one counts).
+bool isRegularFile(FileTree& files, const std::string& path, int* error) {
+  FileKind kind = FileKind::Other;
+  int e = files.kindOf(path, &kind);
+  if (e == 0) return kind == FileKind::Regular;
+  if (!isMissingEntry(e)) note(error, e);
   return false;
 }
-
-/// An open directory, closed again on every way out. A failure to open or
-/// read it, or to look at one of its entries, other than a missing entry,
-/// is kept in *error when asked for (the first one only): the directory
-/// cannot be searched.
-class Directory {
- public:
-  Directory(const std::string& dir, int* error) : d_(opendir(dir.empty() ? "." : dir.c_str())), error_(error) {
-    if (d_ == nullptr) note(errno);
-  }
-  ~Directory() {
-    if (d_ != nullptr) closedir(d_);
-  }
-  Directory(const Directory&) = delete;
-  Directory& operator=(const Directory&) = delete;
-
-  bool isOpen() const { return d_ != nullptr; }
-  /// Calls visit(name) for every entry but "." and "..", from the first.
-  template <typename Visit>
-  void forEachEntry(Visit visit) {
-    rewinddir(d_);
-    errno = 0;
-    while (dirent* e = readdir(d_)) {
-      std::string_view n = e->d_name;
-      if (n != "." && n != "..") visit(n);
-      errno = 0;
-    }
-    note(errno);
-  }
-  /// True when the entry is a regular file or a link to one.
-  bool isRegularFile(const char* entry) {
-    struct stat st;
-    if (fstatat(dirfd(d_), entry, &st, 0) == 0) return S_ISREG(st.st_mode);
-    if (errno != ENOENT && errno != ENOTDIR) note(errno);
-    return false;
-  }
-
- private:
-  void note(int e) {
-    if (e != 0 && error_ != nullptr && *error_ == 0) *error_ = e;
-  }
-
-  DIR* d_;
-  int* error_;
-};
 
 /// The first entry of the directory, in bytewise order, that equals name
 /// without regard to case; "" when there is none (or the directory cannot
 /// be read). One pass, nothing kept but the best so far.
-std::string firstEntryIgnoringCase(const std::string& dir, std::string_view name, int* error = nullptr) {
+std::string firstEntryIgnoringCase(FileTree& files, const std::string& dir, std::string_view name,
+                                   int* error = nullptr) {
   std::string best;
-  Directory d(dir, error);
-  if (!d.isOpen()) return best;
-  d.forEachEntry([&](std::string_view entry) {
+  int e = 0;
+  std::unique_ptr<DirectoryListing> d = files.openDirectory(dir, &e);
+  note(error, e);
+  if (d == nullptr) return best;
+  note(error, d->forEachEntry([&](std::string_view entry) {
     if (equalsIgnoringCase(entry, name) && (best.empty() || entry < best)) best.assign(entry);
-  });
+  }));
   return best;
 }
 
@@ -147,7 +102,7 @@ bool matchesWildcard(std::string_view pattern, std::string_view name) {
   return wildcardAt(pattern, name);
 }
 
-std::string resolveName(std::string_view name) {
+std::string resolveName(FileTree& files, std::string_view name) {
   std::string path;
   std::size_t i = 0;
   if (!name.empty() && isSeparator(name.front())) {
@@ -159,8 +114,8 @@ std::string resolveName(std::string_view name) {
     while (stop < name.size() && !isSeparator(name[stop])) ++stop;
     std::string_view component = name.substr(i, stop - i);
     std::string candidate = join(path, component);
-    if (!exists(candidate) && component != "." && component != "..") {
-      std::string entry = firstEntryIgnoringCase(path, component);
+    if (!files.exists(candidate) && component != "." && component != "..") {
+      std::string entry = firstEntryIgnoringCase(files, path, component);
       if (!entry.empty()) candidate = join(path, entry);
     }
     path = std::move(candidate);
@@ -175,18 +130,15 @@ std::string resolveName(std::string_view name) {
   return path;
 }
 
-int fileOpenError(std::string_view name) {
+int fileOpenError(FileTree& files, std::string_view name) {
   if (name.find('\0') != std::string_view::npos) return ENOENT;
-  std::string path = resolveName(name);
+  std::string path = resolveName(files, name);
   if (path.empty()) return ENOENT;
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return errno;
-  if (S_ISDIR(st.st_mode)) return EISDIR;
-  if (!S_ISREG(st.st_mode)) return kNotRegularFile;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  if (close(fd) != 0) throw IoFailure{"close " + std::string(name), errno};
-  return 0;
+  FileKind kind = FileKind::Other;
+  if (int e = files.kindOf(path, &kind); e != 0) return e;
+  if (kind == FileKind::Directory) return EISDIR;
+  if (kind != FileKind::Regular) return kNotRegularFile;
+  return files.openError(path, name);
 }
 
 bool isMissing(int error) { return error == ENOENT || error == ENOTDIR; }
@@ -195,14 +147,14 @@ std::string fileProblemText(int error) {
   return error == kNotRegularFile ? std::string("not a regular file") : std::string(std::strerror(error));
 }
 
-std::unique_ptr<TextReader> openFileReader(std::string_view name) {
-  std::string path = resolveName(name);
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw IoFailure{"open " + std::string(name), errno};
-  return std::make_unique<TextReader>(std::make_unique<FdSource>(fd, std::string(name), true));
+std::unique_ptr<TextReader> openFileReader(FileTree& files, std::string_view name) {
+  int error = 0;
+  std::unique_ptr<ByteSource> source = files.openFile(resolveName(files, name), name, &error);
+  if (source == nullptr) throw IoFailure{"open " + std::string(name), error};
+  return std::make_unique<TextReader>(std::move(source));
 }
 
-NameList findMatchingFiles(std::string_view pattern, int* searchError) {
+NameList findMatchingFiles(FileTree& files, std::string_view pattern, int* searchError) {
   int ignored = 0;
   int& error = searchError != nullptr ? *searchError : ignored;
   error = 0;
@@ -211,16 +163,18 @@ NameList findMatchingFiles(std::string_view pattern, int* searchError) {
   std::string_view dirPart = directoryPart(pattern);
   std::string_view last = pattern.substr(dirPart.size());
   if (last.empty()) return found;
-  std::string dir = dirPart.empty() ? std::string() : resolveName(dirPart);
+  std::string dir = dirPart.empty() ? std::string() : resolveName(files, dirPart);
   if (!hasWildcard(last)) {
     // The one file of that name: as written, or its first match without case.
     std::string entry(last);
-    if (!exists(join(dir, entry))) entry = firstEntryIgnoringCase(dir, last, &error);
-    if (!entry.empty() && isRegularFile(join(dir, entry), &error)) found.add(entry);
+    if (!files.exists(join(dir, entry))) entry = firstEntryIgnoringCase(files, dir, last, &error);
+    if (!entry.empty() && isRegularFile(files, join(dir, entry), &error)) found.add(entry);
     return found;
   }
-  Directory d(dir, &error);
-  if (!d.isOpen()) return found;
+  int e = 0;
+  std::unique_ptr<DirectoryListing> d = files.openDirectory(dir, &e);
+  note(&error, e);
+  if (d == nullptr) return found;
   auto candidate = [&](std::string_view entry) {
     return entry.find('\\') == std::string_view::npos && matchesWildcard(last, entry);
   };
@@ -229,15 +183,19 @@ NameList findMatchingFiles(std::string_view pattern, int* searchError) {
   // while it grows; the second keeps the regular files among them.
   std::size_t names = 0;
   std::size_t bytes = 0;
-  d.forEachEntry([&](std::string_view entry) {
+  note(&error, d->forEachEntry([&](std::string_view entry) {
     if (!candidate(entry)) return;
     ++names;
     bytes += entry.size() + 1;
-  });
+  }));
   found.reserve(names, bytes);
-  d.forEachEntry([&](std::string_view entry) {
-    if (candidate(entry) && d.isRegularFile(entry.data())) found.add(entry);
-  });
+  note(&error, d->forEachEntry([&](std::string_view entry) {
+    if (!candidate(entry)) return;
+    FileKind kind = FileKind::Other;
+    int looked = d->kindOf(entry, &kind);
+    if (looked == 0 && kind == FileKind::Regular) found.add(entry);
+    if (looked != 0 && !isMissingEntry(looked)) note(&error, looked);
+  }));
   found.sort();
   return found;
 }

@@ -1,4 +1,5 @@
-// File names as the user writes them, met with the Linux file system.
+// File names as the user writes them, met with a file system (a FileTree:
+// the real one, or one a test lays out in memory).
 //
 // Names arrive upper-cased, so each component of a name is looked up as
 // written and, failing that, without regard to the case of ASCII letters.
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_tree.h"
 #include "platform/name_list.h"
 #include "platform/text_reader.h"
 
@@ -27,7 +29,7 @@ bool matchesWildcard(std::string_view pattern, std::string_view name);
 /// component as written when it exists, otherwise the first entry of that
 /// directory, in bytewise order, that equals it without regard to case.
 /// A component that matches nothing is kept as written.
-std::string resolveName(std::string_view name);
+std::string resolveName(FileTree& files, std::string_view name);
 
 /// fileOpenError() for a file that is not a regular one (nor a directory).
 inline constexpr int kNotRegularFile = -1;
@@ -37,7 +39,7 @@ inline constexpr int kNotRegularFile = -1;
 /// nothing of that name exists (a name holding a NUL byte names nothing),
 /// EISDIR for a directory, kNotRegularFile for another kind of file, or the
 /// errno of the failed look-up or opening (EACCES, EMFILE, ...).
-int fileOpenError(std::string_view name);
+int fileOpenError(FileTree& files, std::string_view name);
 
 /// True for the fileOpenError() of a name that names nothing.
 bool isMissing(int error);
@@ -45,17 +47,14 @@ bool isMissing(int error);
 /// The reason of a fileOpenError() in words.
 std::string fileProblemText(int error);
 
-/// A resolved name that is a regular file that can be opened for reading.
-inline bool regularFileReadable(std::string_view name) { return fileOpenError(name) == 0; }
-
 /// Opens a name for reading; throws IoFailure naming it when that fails.
-std::unique_ptr<TextReader> openFileReader(std::string_view name);
+std::unique_ptr<TextReader> openFileReader(FileTree& files, std::string_view name);
 
 /// Regular files of the pattern's directory that its last component matches,
 /// in bytewise order of their names. A last component without wildcards
 /// matches at most the one file of that name. When the directory cannot be
 /// searched (it cannot be read, an entry of it cannot be looked at), the
 /// errno goes to *searchError, else 0.
-NameList findMatchingFiles(std::string_view pattern, int* searchError = nullptr);
+NameList findMatchingFiles(FileTree& files, std::string_view pattern, int* searchError = nullptr);
 
 }  // namespace jabberix

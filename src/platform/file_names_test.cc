@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/linux_file_tree.h"
+#include "support/memory_file_tree.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
 
@@ -19,12 +22,14 @@ using test_support::InDirectory;
 using test_support::TempDir;
 using Names = std::vector<std::string>;
 
-/// What the directory search finds, as plain strings.
-Names found(std::string_view pattern) {
-  const NameList list = findMatchingFiles(pattern);
-  Names names;
-  for (std::size_t i = 0; i < list.size(); ++i) names.emplace_back(list[i]);
-  return names;
+/// A name shown with its unprintable bytes escaped.
+std::string shown(std::string_view name) {
+  std::string out;
+  for (char c : name) {
+    if (c == '\0') out += "\\0";
+    else out.push_back(c);
+  }
+  return out;
 }
 
 std::size_t openDescriptors() {
@@ -81,116 +86,274 @@ TEST(Wildcard, Matching) {
     EXPECT_EQ(matchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
 }
 
-TEST(ResolveName, EachComponentWithoutCase) {
-  TempDir tmp;
-  tmp.dir("Sub/Deeper");
-  tmp.file("Sub/Deeper/File.Txt", "x");
-  const std::string base = tmp.path();
-  EXPECT_EQ(resolveName(base + "/SUB/DEEPER/FILE.TXT"), base + "/Sub/Deeper/File.Txt");
-  EXPECT_EQ(resolveName(base + "\\SUB\\deeper/file.TXT"), base + "/Sub/Deeper/File.Txt");
-  EXPECT_EQ(resolveName(base + "/SUB/"), base + "/Sub/");
-  // What matches nothing is kept as written.
-  EXPECT_EQ(resolveName(base + "/SUB/NOPE/FILE.TXT"), base + "/Sub/NOPE/FILE.TXT");
+// The cases below run against the real file system and against the tree
+// in memory that stands in for it in tests and fuzzers: both are laid out
+// alike, and each must give the same answers.
 
-  InDirectory inside(base);
-  EXPECT_EQ(resolveName("SUB/DEEPER/FILE.TXT"), "Sub/Deeper/File.Txt");
-  EXPECT_EQ(resolveName("./SUB/../SUB/DEEPER"), "./Sub/../Sub/Deeper");
-}
+/// How an entry of the layout is made.
+enum class Make { File, Folder, Link, Special, LockedFile, ShutFolder, BlindFolder };
 
-TEST(ResolveName, AsWrittenFirstThenFirstInBytewiseOrder) {
-  TempDir tmp;
-  for (const char* name : {"abc", "Abc", "ABc"}) tmp.file(name, name);
-  InDirectory inside(tmp.path());
-  EXPECT_EQ(resolveName("ABC"), "ABc");  // 'B' sorts before 'b', 'A' before 'a'
-  EXPECT_EQ(resolveName("Abc"), "Abc");
-  tmp.file("ABC", "");
-  EXPECT_EQ(resolveName("ABC"), "ABC");
-}
-
-class MatchingFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* name :
-         {"b.txt", "A.TXT", "a.txt", "c.TXT", "\xc3\xa9t\xc3\xa9.txt", "notes.doc", ".hidden.txt", "back\\slash.txt"})
-      tmp.file(name, "text");
-    tmp.dir("dir.txt");
-    tmp.dir("Sub");
-    tmp.file("Sub/inner.txt", "text");
-    std::filesystem::create_symlink("b.txt", tmp.path() + "/link.txt");
-    std::filesystem::create_symlink("nowhere", tmp.path() + "/dangling.txt");
-    std::filesystem::create_directory_symlink("Sub", tmp.path() + "/sublink.txt");
-  }
-  TempDir tmp;
+struct Entry {
+  Make make;
+  std::string path;
+  std::string bytes;  // a file's bytes, or a link's target
 };
 
-TEST_F(MatchingFiles, RegularFilesInBytewiseOrder) {
-  InDirectory inside(tmp.path());
-  // No directory, no link to one, no dangling link, no hidden file, and no
-  // name holding a '\'. Bytes above 127 sort after every ASCII byte.
-  EXPECT_EQ(found("*.TXT"),
-            (Names{"A.TXT", "a.txt", "b.txt", "c.TXT", "link.txt", "\xc3\xa9t\xc3\xa9.txt"}));
-  EXPECT_EQ(found("*"),
-            (Names{"A.TXT", "a.txt", "b.txt", "c.TXT", "link.txt", "notes.doc", "\xc3\xa9t\xc3\xa9.txt"}));
-  EXPECT_EQ(found(".H*"), (Names{".hidden.txt"}));
-  EXPECT_EQ(found("?.TXT"), (Names{"A.TXT", "a.txt", "b.txt", "c.TXT"}));
-  EXPECT_EQ(found("*SLASH*"), Names{});
-  EXPECT_EQ(found("Z*"), Names{});
+const std::vector<Entry>& layout() {
+  static const std::vector<Entry> entries = {
+      {Make::File, "b.txt", "b.txt"},
+      {Make::File, "A.TXT", "A.TXT"},
+      {Make::File, "a.txt", "a.txt"},
+      {Make::File, "c.TXT", "c.TXT"},
+      {Make::File, "\xc3\xa9t\xc3\xa9.txt", "accents"},
+      {Make::File, "notes.doc", "notes"},
+      {Make::File, ".hidden.txt", "hidden"},
+      {Make::File, "back\\slash.txt", "backslash"},
+      {Make::Folder, "dir.txt", ""},
+      {Make::File, "Sub/inner.txt", "inner"},
+      {Make::File, "Sub/Deeper/File.Txt", "once upon\r\na time"},
+      {Make::Link, "link.txt", "b.txt"},
+      {Make::Link, "dangling.txt", "nowhere"},
+      {Make::Link, "sublink.txt", "Sub"},
+      {Make::Link, "uplink", "../base/Sub"},
+      {Make::Link, "Loop/loop", "loop"},
+      {Make::File, "Case/abc", "abc"},
+      {Make::File, "Case/Abc", "Abc"},
+      {Make::File, "Case/ABc", "ABc"},
+      {Make::Special, "pipe.txt", ""},
+      {Make::File, std::string(100, 'n'), "long"},
+      {Make::File, "Locked/open.txt", "open"},
+      {Make::LockedFile, "Locked/locked.txt", "locked"},
+      {Make::File, "Shut/inside.txt", "inside"},
+      {Make::ShutFolder, "Shut", ""},
+      {Make::File, "Blind/seen.txt", "seen"},
+      {Make::BlindFolder, "Blind", ""},
+  };
+  return entries;
 }
 
-TEST_F(MatchingFiles, DirectoryPartIsResolvedButNotExpanded) {
-  InDirectory inside(tmp.path());
-  EXPECT_EQ(found("SUB/*.TXT"), Names{"inner.txt"});
-  EXPECT_EQ(found("SUB\\*.TXT"), Names{"inner.txt"});
-  EXPECT_EQ(found("S*/*.TXT"), Names{});
-  EXPECT_EQ(found(tmp.path() + "/SUB/I*"), Names{"inner.txt"});
-  EXPECT_EQ(found("SUB/"), Names{});
-  EXPECT_EQ(found(""), Names{});
+/// The layout in a folder "base" of a temporary directory, on disk or in
+/// memory, with base the working directory. "@" in a case's names stands
+/// for base's absolute path.
+class FileNames : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    base_ = tmp_.dir("base");
+    if (inMemory()) {
+      memory_.changeDirectory(base_);
+      for (const Entry& e : layout()) makeInMemory(e);
+    } else {
+      for (const Entry& e : layout()) makeOnDisk(e);
+      inside_.emplace(base_);
+    }
+  }
+
+  bool inMemory() const { return GetParam(); }
+  FileTree& files() { return inMemory() ? static_cast<FileTree&>(memory_) : disk_; }
+  /// Entries without rights mean nothing to root on disk.
+  bool permissionsHold() const { return inMemory() || geteuid() != 0; }
+
+  std::string withBase(std::string_view text) const {
+    std::string out;
+    for (char c : text) {
+      if (c == '@') out += base_;
+      else out.push_back(c);
+    }
+    return out;
+  }
+
+  Names found(std::string_view pattern, int* error) {
+    const NameList list = findMatchingFiles(files(), withBase(pattern), error);
+    Names names;
+    for (std::size_t i = 0; i < list.size(); ++i) names.emplace_back(list[i]);
+    return names;
+  }
+
+ private:
+  void makeInMemory(const Entry& e) {
+    switch (e.make) {
+      case Make::File: memory_.file(e.path, e.bytes); break;
+      case Make::LockedFile:
+        memory_.file(e.path, e.bytes);
+        memory_.setReadable(e.path, false);
+        break;
+      case Make::Folder: memory_.folder(e.path); break;
+      case Make::Link: memory_.link(e.path, e.bytes); break;
+      case Make::Special: memory_.special(e.path); break;
+      case Make::ShutFolder: memory_.setReadable(e.path, false); break;
+      case Make::BlindFolder: memory_.setSearchable(e.path, false); break;
+    }
+  }
+
+  void makeOnDisk(const Entry& e) {
+    const std::string full = base_ + "/" + e.path;
+    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+    switch (e.make) {
+      case Make::File: tmp_.file("base/" + e.path, e.bytes); break;
+      case Make::LockedFile:
+        tmp_.file("base/" + e.path, e.bytes);
+        ASSERT_EQ(chmod(full.c_str(), 0), 0);
+        break;
+      case Make::Folder: tmp_.dir("base/" + e.path); break;
+      case Make::Link: std::filesystem::create_symlink(e.bytes, full); break;
+      case Make::Special: ASSERT_EQ(mkfifo(full.c_str(), 0644), 0); break;
+      case Make::ShutFolder: ASSERT_EQ(chmod(full.c_str(), 0300), 0); break;
+      case Make::BlindFolder: ASSERT_EQ(chmod(full.c_str(), 0600), 0); break;
+    }
+  }
+
+  TempDir tmp_;
+  std::string base_;
+  std::optional<InDirectory> inside_;
+  LinuxFileTree disk_;
+  test_support::MemoryFileTree memory_;
+};
+
+INSTANTIATE_TEST_SUITE_P(OnDiskAndInMemory, FileNames, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? std::string("InMemory") : std::string("OnDisk");
+                         });
+
+TEST_P(FileNames, ResolveEachComponentWithoutCase) {
+  const struct {
+    const char* name;
+    const char* path;
+    bool needsPermissions = false;
+  } cases[] = {
+      {"SUB/DEEPER/FILE.TXT", "Sub/Deeper/File.Txt"},
+      {"SUB\\deeper/file.TXT", "Sub/Deeper/File.Txt"},
+      {"@/SUB/DEEPER/FILE.TXT", "@/Sub/Deeper/File.Txt"},
+      {"@\\SUB\\DEEPER\\FILE.TXT", "@/Sub/Deeper/File.Txt"},
+      {"//SUB", "/SUB"},
+      {"SUB/", "Sub/"},
+      {"SUB//DEEPER", "Sub/Deeper"},
+      {"SUB/NOPE/FILE.TXT", "Sub/NOPE/FILE.TXT"},  // what matches nothing is kept as written
+      {"./SUB/../SUB/DEEPER", "./Sub/../Sub/Deeper"},
+      {"SUBLINK.TXT/DEEPER", "sublink.txt/Deeper"},  // through a link to a folder
+      {"UPLINK/DEEPER", "uplink/Deeper"},
+      {"CASE/ABC", "Case/ABc"},  // 'B' sorts before 'b', 'A' before 'a'
+      {"CASE/Abc", "Case/Abc"},  // as written first
+      {"case/abc", "Case/abc"},
+      {"DANGLING.TXT", "dangling.txt"},  // a link counts as itself
+      {"SHUT/INSIDE.TXT", "Shut/INSIDE.TXT", true},  // a folder that cannot be listed
+  };
+  for (const auto& c : cases) {
+    if (c.needsPermissions && !permissionsHold()) continue;
+    EXPECT_EQ(resolveName(files(), withBase(c.name)), withBase(c.path)) << c.name;
+  }
 }
 
-TEST_F(MatchingFiles, NameWithoutWildcardsMatchesAtMostOneFile) {
-  InDirectory inside(tmp.path());
-  EXPECT_EQ(found("A.TXT"), Names{"A.TXT"});  // as written, though a.txt matches too
-  EXPECT_EQ(found("B.TXT"), Names{"b.txt"});  // the entry's own name
-  EXPECT_EQ(found("LINK.TXT"), Names{"link.txt"});
-  EXPECT_EQ(found("DIR.TXT"), Names{});
-  EXPECT_EQ(found("DANGLING.TXT"), Names{});
-  EXPECT_EQ(found("NOPE.TXT"), Names{});
-  EXPECT_EQ(found(std::string("A.TXT\0", 6)), Names{});
+TEST_P(FileNames, FileExistsForReadableRegularFilesOnly) {
+  const struct {
+    std::string name;
+    int error;
+    bool needsPermissions;
+  } cases[] = {
+      {"B.TXT", 0, false},
+      {"LINK.TXT", 0, false},
+      {"@/SUB/INNER.TXT", 0, false},
+      {"@/DIR.TXT/../SUB/INNER.TXT", 0, false},
+      {"SUBLINK.TXT/INNER.TXT", 0, false},
+      {std::string(100, 'N'), 0, false},  // a long name is tested whole
+      {std::string(79, 'N'), ENOENT, false},
+      {"DIR.TXT", EISDIR, false},
+      {"SUBLINK.TXT", EISDIR, false},
+      {"DANGLING.TXT", ENOENT, false},
+      {"MISSING.TXT", ENOENT, false},
+      {"B.TXT/", ENOTDIR, false},
+      {"B.TXT/X", ENOTDIR, false},
+      {std::string("B.TXT\0", 6), ENOENT, false},
+      {"LOOP/LOOP", ELOOP, false},
+      {"PIPE.TXT", kNotRegularFile, false},
+      {"LOCKED/OPEN.TXT", 0, false},
+      {"LOCKED/LOCKED.TXT", EACCES, true},
+      {"SHUT/inside.txt", 0, false},
+      {"BLIND/seen.txt", EACCES, true},
+  };
+  for (const auto& c : cases) {
+    if (c.needsPermissions && !permissionsHold()) continue;
+    EXPECT_EQ(fileOpenError(files(), withBase(c.name)), c.error) << shown(c.name);
+  }
 }
 
-TEST(FileExists, ReadableRegularFilesOnly) {
-  TempDir tmp;
-  const std::string readOnly = tmp.file("read-only.txt", "text");
-  ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
-  tmp.file("lower.txt", "text");
-  tmp.dir("folder");
-  std::filesystem::create_symlink("lower.txt", tmp.path() + "/link");
-  std::filesystem::create_symlink("nowhere", tmp.path() + "/dangling");
-  // A long name is tested whole, not on a shortened form.
-  const std::string longName(100, 'n');
-  tmp.file(longName, "text");
-
-  ScriptedPlatform platform;
-  InDirectory inside(tmp.path());
-  EXPECT_EQ(platform.fileOpenError("read-only.txt"), 0);
-  EXPECT_EQ(platform.fileOpenError("LOWER.TXT"), 0);
-  EXPECT_EQ(platform.fileOpenError("link"), 0);
-  EXPECT_EQ(platform.fileOpenError(longName), 0);
-  EXPECT_EQ(platform.fileOpenError(tmp.path() + "/FOLDER/../LOWER.TXT"), 0);
-  EXPECT_NE(platform.fileOpenError("folder"), 0);
-  EXPECT_NE(platform.fileOpenError("dangling"), 0);
-  EXPECT_NE(platform.fileOpenError("missing.txt"), 0);
-  EXPECT_NE(platform.fileOpenError(longName.substr(0, 79)), 0);
-  EXPECT_NE(platform.fileOpenError(std::string("lower.txt\0", 10)), 0);
+TEST_P(FileNames, SearchFindsRegularFilesInBytewiseOrder) {
+  const struct {
+    std::string pattern;
+    Names names;
+    int error = 0;
+    bool needsPermissions = false;
+  } cases[] = {
+      // No folder, no link to one, no dangling link, no pipe, no hidden
+      // file, and no name holding a '\'. Bytes above 127 sort after every
+      // ASCII byte.
+      {"*.TXT", {"A.TXT", "a.txt", "b.txt", "c.TXT", "link.txt", "\xc3\xa9t\xc3\xa9.txt"}},
+      {"*.*", {"A.TXT", "a.txt", "b.txt", "c.TXT", "link.txt", std::string(100, 'n'), "notes.doc", "\xc3\xa9t\xc3\xa9.txt"}},
+      {"*", {"A.TXT", "a.txt", "b.txt", "c.TXT", "link.txt", std::string(100, 'n'), "notes.doc", "\xc3\xa9t\xc3\xa9.txt"}},
+      {".H*", {".hidden.txt"}},
+      {"?.TXT", {"A.TXT", "a.txt", "b.txt", "c.TXT"}},
+      {"*SLASH*", {}},
+      {"Z*", {}},
+      {"CASE/*", {"ABc", "Abc", "abc"}},
+      {"CASE/A?C", {"ABc", "Abc", "abc"}},
+      // The directory part is resolved but not expanded.
+      {"SUB/*.TXT", {"inner.txt"}},
+      {"SUB\\*.TXT", {"inner.txt"}},
+      {"SUBLINK.TXT/*", {"inner.txt"}},
+      {"S*/*.TXT", {}, ENOENT},
+      {"@/SUB/I*", {"inner.txt"}},
+      {"SUB/", {}},
+      {"", {}},
+      // A name without wildcards matches at most one file.
+      {"A.TXT", {"A.TXT"}},  // as written, though a.txt matches too
+      {"B.TXT", {"b.txt"}},  // the entry's own name
+      {"CASE/ABC", {"ABc"}},
+      {"LINK.TXT", {"link.txt"}},
+      {"DIR.TXT", {}},
+      {"DANGLING.TXT", {}},
+      {"NOPE.TXT", {}},
+      {std::string("A.TXT\0", 6), {}},
+      {std::string("*\0", 2), {}},
+      // Folders that cannot be searched say so.
+      {"NOWHERE/*", {}, ENOENT},
+      {"B.TXT/*", {}, ENOTDIR},
+      {"LOCKED/*", {"locked.txt", "open.txt"}},  // regular, though it cannot be read
+      {"LOOP/*", {}, ELOOP},                      // an entry that cannot be looked at
+      {"SHUT/*", {}, EACCES, true},
+      {"BLIND/*", {}, EACCES, true},
+  };
+  for (const auto& c : cases) {
+    if (c.needsPermissions && !permissionsHold()) continue;
+    int error = -2;
+    EXPECT_EQ(found(c.pattern, &error), c.names) << shown(c.pattern);
+    EXPECT_EQ(error, c.error) << shown(c.pattern);
+  }
 }
 
-TEST(FileExists, UnreadableFileDoesNotExist) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  TempDir tmp;
-  const std::string locked = tmp.file("locked.txt", "text");
-  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
-  ScriptedPlatform platform;
-  EXPECT_NE(platform.fileOpenError(locked), 0);
+TEST_P(FileNames, OpenReadsTheResolvedFileAndNamesAFailure) {
+  std::unique_ptr<TextReader> reader = openFileReader(files(), "SUB/DEEPER/FILE.TXT");
+  EXPECT_EQ(reader->readLine(255), "once upon");
+  EXPECT_EQ(reader->readLine(255), "a time");
+  EXPECT_TRUE(reader->atEnd());
+  reader->close();
+  EXPECT_EQ(openFileReader(files(), "LINK.TXT")->readLine(255), "b.txt");
+
+  for (const auto& [name, error] : {std::pair<const char*, int>{"MISSING.TXT", ENOENT}, {"LOCKED/LOCKED.TXT", EACCES}}) {
+    if (error == EACCES && !permissionsHold()) continue;
+    try {
+      openFileReader(files(), name);
+      ADD_FAILURE() << "no failure for " << name;
+    } catch (const IoFailure& failure) {
+      EXPECT_EQ(failure.what, "open " + std::string(name));
+      EXPECT_EQ(failure.error, error);
+    }
+  }
+  try {
+    openFileReader(files(), "DIR.TXT")->readLine(255);
+    ADD_FAILURE() << "a folder read as a file";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.what, "read DIR.TXT");
+    EXPECT_EQ(failure.error, EISDIR);
+  }
 }
 
 TEST(FileExists, EmptyNameIsStandardInputLeftUnread) {
@@ -210,23 +373,24 @@ TEST(FileExists, LeavesTheFileClosed) {
   EXPECT_EQ(openDescriptors(), before);
 }
 
-TEST(OpenFileReader, ReadsTheResolvedFileAndNamesAFailure) {
+TEST(FileExists, ReadOnlyFileCanBeRead) {
   TempDir tmp;
-  tmp.file("story.txt", "once upon\r\na time");
-  InDirectory inside(tmp.path());
-  std::unique_ptr<TextReader> reader = openFileReader("STORY.TXT");
-  EXPECT_EQ(reader->readLine(255), "once upon");
-  EXPECT_EQ(reader->readLine(255), "a time");
-  EXPECT_TRUE(reader->atEnd());
-  reader->close();
+  const std::string readOnly = tmp.file("read-only.txt", "text");
+  ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+  ScriptedPlatform platform;
+  EXPECT_EQ(platform.fileOpenError(readOnly), 0);
+}
 
-  try {
-    openFileReader("MISSING.TXT");
-    FAIL() << "no failure";
-  } catch (const IoFailure& failure) {
-    EXPECT_EQ(failure.what, "open MISSING.TXT");
-    EXPECT_EQ(failure.error, ENOENT);
-  }
+TEST(MemoryFiles, TakeTheRealFileSystemsPlace) {
+  ScriptedPlatform platform;
+  platform.memoryFiles().file("only/here.txt", "words\r\n");
+  EXPECT_EQ(platform.fileOpenError("ONLY/HERE.TXT"), 0);
+  EXPECT_NE(platform.fileOpenError("/proc/self/status"), 0);
+  int error = -1;
+  const NameList names = platform.findFiles("ONLY/*", error);
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0], "here.txt");
+  EXPECT_EQ(platform.openTextFile("only/HERE.TXT")->readLine(255), "words");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <optional>
 
+#include "platform/linux_file_tree.h"
 #include "platform/local_offset.h"
 #include "platform/platform.h"
 
@@ -39,6 +40,7 @@ class LinuxPlatform : public Platform {
   void writeError(std::string_view line) override;
   void setSignalFarewell(std::string_view bytes) override;
   std::uint8_t readKey(std::string_view prompt) override;
+  FileTree& fileTree() override { return files_; }
 
   /// Unpredictable bytes fetched from the kernel at a time: one system call
   /// per byte cost more than the rest of a sentence, and one per 256 bytes
@@ -60,6 +62,7 @@ class LinuxPlatform : public Platform {
   TextReader input_;
   bool inputIsTerminal_;
   LocalOffset localOffset_;
+  LinuxFileTree files_;
   // The clock read: the coarse one where it still tells hundredths apart,
   // at a third of the cost of the precise one. The random source reads it
   // twice or so a sentence.

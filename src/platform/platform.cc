@@ -9,12 +9,14 @@ std::uint32_t Platform::hundredthsSinceMidnight() {
   return (t.hours * 3600u + t.minutes * 60u + t.seconds) * 100u + t.hundredths;
 }
 
-int Platform::fileOpenError(std::string_view name) { return name.empty() ? 0 : jabberix::fileOpenError(name); }
+int Platform::fileOpenError(std::string_view name) {
+  return name.empty() ? 0 : jabberix::fileOpenError(fileTree(), name);
+}
 
-std::unique_ptr<TextReader> Platform::openTextFile(std::string_view name) { return openFileReader(name); }
+std::unique_ptr<TextReader> Platform::openTextFile(std::string_view name) { return openFileReader(fileTree(), name); }
 
 NameList Platform::findFiles(std::string_view pattern, int& searchError) {
-  return findMatchingFiles(pattern, &searchError);
+  return findMatchingFiles(fileTree(), pattern, &searchError);
 }
 
 }  // namespace jabberix

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/file_tree.h"
 #include "platform/name_list.h"
 #include "platform/output.h"
 #include "platform/text_reader.h"
@@ -60,8 +61,11 @@ class Platform {
   /// the wait and erased after it, so that the wait is never silent.
   virtual std::uint8_t readKey(std::string_view prompt) = 0;
 
-  // The files: the real file system, met as file_names.h describes, on
-  // every platform; a test platform may lay out files of its own instead.
+  // The files, met as file_names.h describes: the real file system, or a
+  // tree of a test's own.
+
+  /// The file system that names are resolved and searched in.
+  virtual FileTree& fileTree() = 0;
 
   /// 0 when the name is the empty name (standard input, which is neither
   /// read nor closed) or resolves to a regular file that can be opened for

@@ -1,7 +1,7 @@
 // A platform whose every reading a test fixes in advance and whose output it
 // collects. The clock is the virtual clock of reproducible runs unless the
-// test queues readings of its own; files are the real file system, so tests
-// lay out fixtures in a temporary directory.
+// test queues readings of its own. Files are the real file system (fixtures
+// in a temporary directory) until the test lays out a tree in memory.
 #pragma once
 
 #include <cerrno>
@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux_file_tree.h"
 #include "platform/platform.h"
+#include "support/memory_file_tree.h"
 
 namespace jabberix {
 
@@ -48,6 +50,14 @@ class ScriptedPlatform : public Platform {
   void writeError(std::string_view line) override { errors.append(line); }
   void setSignalFarewell(std::string_view farewell) override { signalFarewell = farewell; }
   std::uint8_t readKey(std::string_view prompt) override;
+  FileTree& fileTree() override { return inMemory_ ? static_cast<FileTree&>(memory_) : disk_; }
+
+  /// The tree in memory, which from now on takes the real file system's
+  /// place for this platform.
+  test_support::MemoryFileTree& memoryFiles() {
+    inMemory_ = true;
+    return memory_;
+  }
 
  private:
   class Sink : public OutputSink {
@@ -64,6 +74,9 @@ class ScriptedPlatform : public Platform {
   Sink sink_{*this};
   Output output_;
   TextReader input_;
+  LinuxFileTree disk_;
+  test_support::MemoryFileTree memory_;
+  bool inMemory_ = false;
 };
 
 }  // namespace jabberix

@@ -1,0 +1,57 @@
+// The few questions that name resolution and the directory search ask of a
+// file system (file_names.h), so that the real one (LinuxFileTree) or a
+// tree that a test lays out in memory can answer them alike.
+//
+// Paths are as file_names.cc builds them: '/' separates components, a
+// leading '/' starts at the root, anything else at the working directory.
+// Failures are errno values (ENOENT, ENOTDIR, EACCES, ELOOP, ...), 0 for
+// none.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/text_reader.h"
+
+namespace jabberix {
+
+/// What a path is once links are followed.
+enum class FileKind : std::uint8_t { Regular, Directory, Other };
+
+/// An open directory, let go of when the object goes.
+class DirectoryListing {
+ public:
+  virtual ~DirectoryListing() = default;
+  /// Calls visit(name) for every entry but "." and "..", from the first, in
+  /// the directory's own order (no order is promised). 0, or the errno of a
+  /// failed read, after which the entries are not all visited.
+  virtual int forEachEntry(const std::function<void(std::string_view)>& visit) = 0;
+  /// What the entry of that name is, links followed: 0 and *kind, or the
+  /// errno of the failed look-up.
+  virtual int kindOf(std::string_view entry, FileKind* kind) = 0;
+};
+
+class FileTree {
+ public:
+  virtual ~FileTree() = default;
+
+  /// True when anything of that name is there; a link counts as itself,
+  /// whether or not it leads anywhere.
+  virtual bool exists(const std::string& path) = 0;
+  /// What the path is, links followed: 0 and *kind, or the errno.
+  virtual int kindOf(const std::string& path, FileKind* kind) = 0;
+  /// Opens a directory ("" the working directory) to list it: the listing,
+  /// or nullptr and the errno in *error.
+  virtual std::unique_ptr<DirectoryListing> openDirectory(const std::string& path, int* error) = 0;
+  /// 0 when the path can be opened for reading, otherwise the errno. Nothing
+  /// is left open; a failure to let go of it throws IoFailure naming name.
+  virtual int openError(const std::string& path, std::string_view name) = 0;
+  /// Opens the path for reading: its bytes, or nullptr and the errno in
+  /// *error. name: how read failures name the file.
+  virtual std::unique_ptr<ByteSource> openFile(const std::string& path, std::string_view name, int* error) = 0;
+};
+
+}  // namespace jabberix
