@@ -293,6 +293,35 @@ TEST(SystemCalls, AnInterruptedWaitAfterEscStillTakesTheWholeCursorKey) {
   close(slave);
 }
 
+/// The exit status of a child that should end by itself: -1 (and the child
+/// killed) when it is still running after the patience is spent.
+int exitStatusOf(pid_t pid) {
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SystemCalls, AKeyWaitOnAHungUpTerminalEnds) {
+  // The terminal went away (its master closed): the read fails, and the
+  // wait ends with nothing read instead of trying again for ever.
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  close(master);
+  const pid_t pid = fork();
+  if (pid == 0) _exit(readTerminalKey(slave) == -1 ? 0 : 1);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(exitStatusOf(pid), 0) << "the wait did not end with nothing read";
+  close(slave);
+}
+
 TEST(SystemCalls, ANonBlockingTerminalIsWaitedOnThroughAnInterruption) {
   // A terminal left non-blocking: the read finds nothing (EAGAIN), the wait
   // for a byte is interrupted, and the key still comes.
@@ -408,18 +437,7 @@ TEST(SystemCalls, AStandardErrorThatFailsIsGivenUpQuietly) {
     _exit(0);
   }
   ASSERT_GT(pid, 0);
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (waitpid(pid, &status, WNOHANG) != pid) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      ADD_FAILURE() << "the write to a failing standard error never gave up";
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  EXPECT_EQ(exitStatusOf(pid), 0) << "the write to a failing standard error never gave up";
 }
 
 // --- Closing ------------------------------------------------------------------
