@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "babble/fragments.h"
+#include "babble/word_ends.h"
 #include "bench_text.h"
 #include "support/scripted_platform.h"
 #include "util/strings.h"
@@ -60,16 +61,19 @@ void BM_InnerFragment(benchmark::State& state) {
 }
 BENCHMARK(BM_InnerFragment);
 
-// Counting the words of a phrase: once per phrase and run.
-void BM_CountWords(benchmark::State& state) {
+// Counting the words of a phrase and filling its row of word ends: once
+// per phrase and run.
+void BM_FillWordEnds(benchmark::State& state) {
   auto store = fullStore();
   std::uint16_t slot = 1;
+  std::uint8_t row[kWordEndRowSize];
   for (auto _ : state) {
-    benchmark::DoNotOptimize(countWords(store->text(slot)));
+    benchmark::DoNotOptimize(fillWordEnds(store->blockBytes(slot), store->text(slot).size(), row));
+    benchmark::DoNotOptimize(row);
     slot = static_cast<std::uint16_t>(slot % store->count() + 1);
   }
 }
-BENCHMARK(BM_CountWords);
+BENCHMARK(BM_FillWordEnds);
 
 }  // namespace
 }  // namespace jabberix

@@ -9,8 +9,11 @@
 namespace jabberix {
 namespace {
 
+// The stirring step of a --seed run: its virtual clock read through the
+// platform's calls, as the scripted platform offers it, and read directly,
+// as the Linux platform does.
 void BM_StirSeed(benchmark::State& state) {
-  ScriptedPlatform platform(4321);  // the virtual clock of a --seed run
+  ScriptedPlatform platform(4321);
   RandomSource random;
   for (auto _ : state) {
     stirSeed(random, platform);
@@ -18,6 +21,16 @@ void BM_StirSeed(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StirSeed);
+
+void BM_StirSeedVirtualClockDirect(benchmark::State& state) {
+  LinuxPlatform platform(4321);
+  RandomSource random;
+  for (auto _ : state) {
+    stirSeed(random, platform);
+    benchmark::DoNotOptimize(random.seed);
+  }
+}
+BENCHMARK(BM_StirSeedVirtualClockDirect);
 
 void BM_RandomBelow(benchmark::State& state) {
   RandomSource random;

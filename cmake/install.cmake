@@ -18,6 +18,14 @@ add_custom_command(
 add_custom_target(jabberix_compressed_docs ALL
                   DEPENDS "${JABBERIX_COMPRESSED}/jabberix.1.gz" "${JABBERIX_COMPRESSED}/changelog.gz")
 
+if(JABBERIX_STATIC_RUNTIME AND NOT JABBERIX_SANITIZE AND NOT JABBERIX_FUZZ AND CMAKE_STRIP MATCHES "llvm-strip")
+  # llvm-strip refuses a statically linked program whose relocations name no
+  # symbol table; GNU strip takes it.
+  find_program(JABBERIX_GNU_STRIP NAMES strip x86_64-linux-gnu-strip)
+  if(JABBERIX_GNU_STRIP)
+    set(CMAKE_STRIP "${JABBERIX_GNU_STRIP}")
+  endif()
+endif()
 install(TARGETS jabberix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES "${JABBERIX_COMPRESSED}/jabberix.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # Where bash-completion looks for the completion of a command: a file named
@@ -31,7 +39,14 @@ install(FILES "${JABBERIX_COMPRESSED}/changelog.gz" DESTINATION ${CMAKE_INSTALL_
 install(FILES COPYRIGHT DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
 if(JABBERIX_STATIC_RUNTIME)
-  set(JABBERIX_RUNTIME_NOTE "This build has the C++ runtime linked into the program.")
+  set(JABBERIX_RUNTIME_NOTE "This build has the C and C++ runtimes linked into the program.")
+  if(NOT JABBERIX_SANITIZE AND NOT JABBERIX_FUZZ)
+    # Linked statically on purpose, for a start faster than the loader's.
+    file(WRITE "${PROJECT_BINARY_DIR}/lintian-overrides"
+         "jabberix: statically-linked-binary [usr/bin/jabberix]\n")
+    install(FILES "${PROJECT_BINARY_DIR}/lintian-overrides"
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME jabberix)
+  endif()
 else()
   set(JABBERIX_RUNTIME_NOTE "This build uses the system's shared C++ runtime.")
 endif()
@@ -55,8 +70,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Depends from what the program is linked against: libc6 alone with the
-# static runtime, libstdc++6 and libgcc-s1 too with the shared one.
+# Depends from what the program is linked against: nothing with the static
+# runtimes, libc6, libstdc++6 and libgcc-s1 with the shared ones.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)
 

@@ -143,16 +143,21 @@ TEST(CharacterClasses, WordSeparatorsEndWords) {
   };
   expectEveryBoundary(rows);
   for (const Row& row : rows) {
-    // The count a phrase gets, read byte by byte.
-    EXPECT_EQ(countWords("x" + byteText(row.byte) + "y"), row.separates ? 2 : 1) << shown(row.byte);
     // The word ends the fragment pickers find, read from a whole phrase
-    // block several bytes at a time: the byte in each stretch of 16.
+    // block several bytes at a time: the byte in each stretch of 16, and
+    // the count a phrase gets.
+    std::uint8_t ends[kWordEndRowSize];
+    std::array<char, kPhraseLength> xy;
+    xy.fill('y');
+    xy[0] = 'x';
+    xy[1] = static_cast<char>(row.byte);
+    EXPECT_EQ(fillWordEnds(xy.data(), 3, ends), row.separates ? 2 : 1) << shown(row.byte);
     for (std::size_t at : {1u, 17u, 38u, 50u, 70u, 78u}) {
       std::array<char, kPhraseLength> block;
       block.fill('x');
       block[at] = static_cast<char>(row.byte);
-      const std::size_t first = WordEnds::ofBlock(block.data(), block.size()).nth(0, 1);
-      EXPECT_EQ(first, row.separates ? at : block.size()) << shown(row.byte) << " at index " << at;
+      fillWordEnds(block.data(), block.size(), ends);
+      EXPECT_EQ(nthWordEnd(ends, 1), row.separates ? at : block.size()) << shown(row.byte) << " at index " << at;
     }
   }
 }

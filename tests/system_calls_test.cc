@@ -506,23 +506,25 @@ std::string counting(std::size_t from, std::size_t count) {
 }
 
 TEST(SystemCalls, TheRandomSourceIsAskedAgainWhenInterruptedOrShort) {
-  // A pool of 256 bytes, filled by an interrupted call, two short ones (of
-  // one byte and of 99), another interrupted one and the rest; the next
-  // pool by one call.
-  const std::string bytes = unpredictableBytes({{EINTR, 0}, {0, 1}, {0, 99}, {EINTR, 0}, {0, 1000}, {0, 1000}}, 300);
-  EXPECT_EQ(bytes, counting(0, 256) + counting(256, 44));
+  // A pool filled by an interrupted call, two short ones (of one byte and
+  // of 99), another interrupted one and the rest; the next pool by one call.
+  constexpr std::size_t pool = LinuxPlatform::kRandomPoolSize;
+  const std::string bytes = unpredictableBytes(
+      {{EINTR, 0}, {0, 1}, {0, 99}, {EINTR, 0}, {0, pool * 4}, {0, pool * 4}}, pool + 44);
+  EXPECT_EQ(bytes, counting(0, pool) + counting(pool, 44));
   EXPECT_EQ(gRandomCalls, 6u);
 }
 
 TEST(SystemCalls, WithoutARandomSourceTheBytesLeftAreZero) {
   // A source that fails, or that ends, leaves the rest of the pool at 0;
   // the next pool asks again.
-  EXPECT_EQ(unpredictableBytes({{ENOSYS, 0}, {0, 10}}, 266), std::string(256, '\0') + counting(0, 10));
-  EXPECT_EQ(unpredictableBytes({{0, 56}, {0, 0}, {0, 10}}, 266),
-            counting(0, 56) + std::string(200, '\0') + counting(56, 10));
+  constexpr std::size_t pool = LinuxPlatform::kRandomPoolSize;
+  EXPECT_EQ(unpredictableBytes({{ENOSYS, 0}, {0, 10}}, pool + 10), std::string(pool, '\0') + counting(0, 10));
+  EXPECT_EQ(unpredictableBytes({{0, 56}, {0, 0}, {0, 10}}, pool + 10),
+            counting(0, 56) + std::string(pool - 56, '\0') + counting(56, 10));
   // Zero, not what the pool held before.
-  EXPECT_EQ(unpredictableBytes({{0, 256}, {ENOSYS, 0}, {0, 10}}, 522),
-            counting(0, 256) + std::string(256, '\0') + counting(0, 10));
+  EXPECT_EQ(unpredictableBytes({{0, pool}, {ENOSYS, 0}, {0, 10}}, 2 * pool + 10),
+            counting(0, pool) + std::string(pool, '\0') + counting(pool, 10));
 }
 
 }  // namespace

@@ -15,9 +15,6 @@
 
 namespace jabberix {
 
-/// 1 + the number of word ends before the last position of the phrase.
-std::uint8_t countWords(std::string_view phrase);
-
 /// A fragment as a view into the store, with the start of the phrase block
 /// it lies in (kPhraseLength bytes), so that a caller can copy the whole
 /// block in one size instead of a stretch of varying length.
@@ -28,7 +25,7 @@ struct PickedFragment {
 
 /// Draws a phrase and a word target and returns the phrase's first words,
 /// untrimmed. Each picker counts the words of the phrase it draws into the
-/// store's cache, once.
+/// store's cache, once, and fills the phrase's row of word ends with them.
 PickedFragment pickOpeningFragment(PhraseStore& store, RandomSource& random);
 
 /// Draws a phrase, a word target and a start word, and returns the words

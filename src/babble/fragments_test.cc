@@ -21,7 +21,17 @@ constexpr std::string_view kBumbling = "Jabberix is the bumbling, babbling sibli
 std::string_view firstWords(std::string_view phrase, unsigned k) {
   char block[kPhraseLength] = {};
   std::memcpy(block, phrase.data(), phrase.size());
-  return phrase.substr(0, WordEnds::ofBlock(block, phrase.size()).nth(0, k));
+  std::uint8_t row[kWordEndRowSize];
+  fillWordEnds(block, phrase.size(), row);
+  return phrase.substr(0, nthWordEnd(row, k));
+}
+
+/// The word count the pickers cache for a phrase.
+unsigned countWords(std::string_view phrase) {
+  char block[kPhraseLength] = {};
+  std::memcpy(block, phrase.data(), phrase.size());
+  std::uint8_t row[kWordEndRowSize];
+  return fillWordEnds(block, phrase.size(), row);
 }
 
 std::string opening(PhraseStore& store, RandomSource& random) {
@@ -143,6 +153,9 @@ TEST(Fragments, WordCountIsCachedOnce) {
   RandomSource second{.seed = seedGiving({{2, 1}, {5, 0}})};
   EXPECT_EQ(opening(store, second), "Jabberix");
   EXPECT_EQ(store.wordCount(2), 8);
+  RandomSource first{.seed = seedGiving({{2, 0}, {5, 0}})};
+  EXPECT_EQ(opening(store, first), "Daro");
+  EXPECT_EQ(store.wordCount(1), 10);
   // A slot counted already is not counted again: the entry is used as it is.
   store.wordCount(1) = 3;
   // An inner fragment of slot 1 now draws its start word from 0..2.

@@ -44,6 +44,7 @@ class PieceBuffer {
   // Not cleared: the bytes read ahead are copied along, never written out,
   // and clearing them took longer than making the piece.
   std::array<char, kPieceEnd + kPieceReadAhead> bytes_;
+  static_assert(kPieceEnd <= kMaxPieceLength, "every piece is short enough for the FlowWriter");
   static_assert(sizeof(bytes_) - kPieceEnd >= kPieceReadAhead,
                 "every piece has the FlowWriter's read-ahead after it");
 };

@@ -6,7 +6,12 @@ namespace {
 
 std::uint32_t sq(std::uint32_t x) { return x * x; }
 
-std::uint8_t tickLow(Platform& platform) { return static_cast<std::uint8_t>(platform.timerTicks()); }
+std::uint32_t timerTicks(Platform& platform) {
+  if (VirtualClock* clock = platform.virtualClock()) return clock->ticks();
+  return platform.timerTicks();
+}
+
+std::uint8_t tickLow(Platform& platform) { return static_cast<std::uint8_t>(timerTicks(platform)); }
 
 }  // namespace
 
@@ -17,9 +22,8 @@ std::uint16_t rotateRight16(std::uint16_t value, std::uint8_t count) {
 }
 
 std::uint32_t timeOfDayValue(Platform& platform) {
-  TimeOfDay t = platform.timeOfDay();
-  std::uint32_t h = ((t.hours * 3600u + t.minutes * 60u + t.seconds) * 100u + t.hundredths);
-  return h % 65536u;
+  if (VirtualClock* clock = platform.virtualClock()) return clock->hundredths() % 65536u;
+  return platform.hundredthsSinceMidnight() % 65536u;
 }
 
 void reseedFromClock(RandomSource& r, Platform& platform) {
@@ -74,7 +78,7 @@ void stirSeed(RandomSource& r, Platform& platform) {
   r.seed = (rotateRight16(static_cast<std::uint16_t>(r.seed), rotation) + b) % 65536u;
   if (randomBelow(r, 5) == 0) {
     std::uint32_t t3 = timeOfDayValue(platform);
-    if (t3 % 3u == 0) r.seed += platform.timerTicks() & 0xFFFFu;
+    if (t3 % 3u == 0) r.seed += timerTicks(platform) & 0xFFFFu;
   }
   ++r.stirCounter;
 }

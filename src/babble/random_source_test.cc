@@ -283,5 +283,27 @@ TEST(VirtualClock, StartsAtTheSeedAndStepsAtEveryReading) {
   EXPECT_EQ(day.timerTicks(), 10u);
 }
 
+// A reproducible run's random source reads the virtual clock directly; the
+// same clock read through the platform's calls gives the same seeds.
+TEST(VirtualClock, ReadDirectlyGivesTheSeedsOfTheCalls) {
+  for (std::uint32_t start : {0u, 8639990u, 4294967295u}) {
+    LinuxPlatform direct(start);
+    ScriptedPlatform called(start);
+    ASSERT_NE(direct.virtualClock(), nullptr);
+    ASSERT_EQ(called.virtualClock(), nullptr);
+    RandomSource a{.seed = start}, b{.seed = start};
+    mixSeedAfterOptions(a, direct);
+    mixSeedAfterOptions(b, called);
+    for (int i = 0; i < 100000; ++i) {
+      stirSeed(a, direct);
+      stirSeed(b, called);
+      ASSERT_EQ(a.seed, b.seed) << "start " << start << " step " << i;
+      ASSERT_EQ(a.stirAccumulator, b.stirAccumulator);
+    }
+    EXPECT_EQ(direct.timerTicks(), called.timerTicks());  // both clocks read as often
+  }
+  EXPECT_EQ(LinuxPlatform(std::nullopt).virtualClock(), nullptr);
+}
+
 }  // namespace
 }  // namespace jabberix

@@ -1,29 +1,15 @@
 #include "babble/word_ends.h"
 
 #include <bit>
+#include <cstring>
 
 #include "util/simd.h"
 
-
 namespace jabberix {
 
-WordEnds::WordEnds(std::uint64_t low, std::uint64_t high, std::size_t size) : size_(size) {
-  // Only bytes before `size` count.
-  if (size < 64) {
-    low &= (std::uint64_t{1} << size) - 1;
-    high = 0;
-  } else if (size < 128) {
-    high &= (std::uint64_t{1} << (size - 64)) - 1;
-  }
-  // A separator ends a word when the byte before it is none; index 0 counts
-  // as following one.
-  bits_[0] = low & ~((low << 1) | 1u);
-  bits_[1] = high & ~((high << 1) | (low >> 63));
-}
-
-#if JABBERIX_SSE2
 namespace {
 
+#if JABBERIX_SSE2
 /// One bit for each separator among 16 bytes.
 std::uint64_t separatorBits(const char* bytes) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
@@ -36,56 +22,49 @@ std::uint64_t separatorBits(const char* bytes) {
   return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit)));
 }
 
-}  // namespace
-
-WordEnds WordEnds::ofBlock(const char* block, std::size_t size) {
+/// The separators of a phrase block, one bit a byte, in two words.
+void separators(const char* block, std::uint64_t& low, std::uint64_t& high) {
   static_assert(kPhraseLength == 80, "a phrase block is read as five times 16 bytes");
-  std::uint64_t low = separatorBits(block) | separatorBits(block + 16) << 16 |
-                      separatorBits(block + 32) << 32 | separatorBits(block + 48) << 48;
-  return WordEnds(low, separatorBits(block + 64), size);
+  low = separatorBits(block) | separatorBits(block + 16) << 16 | separatorBits(block + 32) << 32 |
+        separatorBits(block + 48) << 48;
+  high = separatorBits(block + 64);
 }
 #else
-WordEnds WordEnds::ofBlock(const char* block, std::size_t size) {
+void separators(const char* block, std::uint64_t& low, std::uint64_t& high) {
   std::uint64_t seps[2] = {0, 0};
-  for (std::size_t i = 0; i < size; ++i) seps[i / 64] |= std::uint64_t{isWordSeparator(block[i])} << (i % 64);
-  return WordEnds(seps[0], seps[1], size);
+  for (std::size_t i = 0; i < kPhraseLength; ++i)
+    seps[i / 64] |= std::uint64_t{isWordSeparator(block[i])} << (i % 64);
+  low = seps[0];
+  high = seps[1];
 }
 #endif
 
-std::size_t WordEnds::nth(std::size_t from, unsigned n) const {
-  if (from >= size_) return size_;
-  std::uint64_t low = from < 64 ? bits_[0] & (~std::uint64_t{0} << from) : 0;
-  std::uint64_t high = from < 64 ? bits_[1] : bits_[1] & (~std::uint64_t{0} << (from - 64));
-  return select(low, high, n);
-}
+}  // namespace
 
-std::size_t WordEnds::select(std::uint64_t& low, std::uint64_t& high, unsigned n) const {
-  // Word targets are small and word counts at most 41: clearing bits one at
-  // a time beats counting them.
-  for (; n > 1; --n) {
-    if (low != 0) {
-      low &= low - 1;
-    } else {
-      high &= high - 1;
-    }
+std::uint8_t fillWordEnds(const char* block, std::size_t size, std::uint8_t* row) {
+  std::uint64_t low, high;
+  separators(block, low, high);
+  // Only bytes before `size` count.
+  if (size < 64) {
+    low &= (std::uint64_t{1} << size) - 1;
+    high = 0;
+  } else if (size < 128) {
+    high &= (std::uint64_t{1} << (size - 64)) - 1;
   }
-  if (low != 0) return static_cast<std::size_t>(std::countr_zero(low));
-  if (high != 0) return 64 + static_cast<std::size_t>(std::countr_zero(high));
-  return size_;
-}
+  // A separator ends a word when the byte before it is none; index 0 counts
+  // as following one.
+  std::uint64_t endsLow = low & ~((low << 1) | 1u);
+  std::uint64_t endsHigh = high & ~((high << 1) | (low >> 63));
 
-std::pair<std::size_t, std::size_t> WordEnds::nthAndLater(unsigned n, unsigned later) const {
-  std::uint64_t low = bits_[0];
-  std::uint64_t high = bits_[1];
-  std::size_t first = select(low, high, n);
-  if (first >= size_) return {size_, size_};
-  // Clear the first one and go on from there.
-  if (low != 0) {
-    low &= low - 1;
-  } else {
-    high &= high - 1;
-  }
-  return {first, select(low, high, later)};
+  std::size_t n = 0;
+  for (; endsLow != 0; endsLow &= endsLow - 1) row[n++] = static_cast<std::uint8_t>(std::countr_zero(endsLow));
+  for (; endsHigh != 0; endsHigh &= endsHigh - 1)
+    row[n++] = static_cast<std::uint8_t>(64 + std::countr_zero(endsHigh));
+  const std::size_t ends = n;
+  std::memset(row + n, static_cast<int>(size), kWordEndRowSize - n);
+  // A word end at the last index ends no word that another follows.
+  const bool endsAtLast = ends > 0 && row[ends - 1] + 1u == size;
+  return static_cast<std::uint8_t>(1 + ends - (endsAtLast ? 1 : 0));
 }
 
 }  // namespace jabberix

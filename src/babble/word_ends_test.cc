@@ -1,9 +1,10 @@
-// The word-end bit set and the fragment pickers built on it, against a
+// The word-end rows and the fragment pickers built on them, against a
 // plain byte-by-byte reading of the word rules on many random phrases.
 #include "babble/word_ends.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -36,26 +37,22 @@ std::string randomPhrase(std::mt19937& rng, std::size_t maxLength) {
 
 TEST(WordEnds, AgreeWithTheByteByByteRules) {
   std::mt19937 rng(2024);
+  // First the phrases with the most word ends a block can hold.
+  std::string most[3];
+  for (int i = 0; i < 40; ++i) most[0] += "a ", most[1] += "b,", most[2] += "c;";
+  most[2].back() = 'd';
   for (int round = 0; round < 3000; ++round) {
-    std::string p = randomPhrase(rng, kPhraseLength);
+    std::string p = round < 3 ? most[round] : randomPhrase(rng, kPhraseLength);
     char block[kPhraseLength];
     std::memset(block, round % 2 ? ' ' : ',', sizeof block);  // leftovers past the end must not count
     std::memcpy(block, p.data(), p.size());
-    WordEnds fromBlock = WordEnds::ofBlock(block, p.size());
-    for (unsigned n = 1; n <= 42; ++n) {
-      for (unsigned later = 0; later <= 6; ++later) {
-        std::size_t first = referenceNth(p, 0, n);
-        std::size_t second = first < p.size() ? referenceNth(p, first + 1, later) : p.size();
-        ASSERT_EQ(fromBlock.nthAndLater(n, later), std::make_pair(first, second))
-            << "'" << p << "' n " << n << " later " << later;
-      }
-    }
-    for (std::size_t from = 0; from <= p.size(); ++from) {
-      for (unsigned n = 0; n <= 42; ++n) {
-        std::size_t expected = referenceNth(p, from, n);
-        ASSERT_EQ(fromBlock.nth(from, n), expected) << "'" << p << "' from " << from << " n " << n;
-      }
-    }
+    std::uint8_t row[kWordEndRowSize];
+    unsigned words = 1;
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) words += wordEnd(p, i);
+    ASSERT_EQ(fillWordEnds(block, p.size(), row), words) << "'" << p << "'";
+    // Every k a picker can ask for: a start word of up to 40 and five more.
+    for (unsigned k = 1; k <= kWordEndRowSize + 5; ++k)
+      ASSERT_EQ(nthWordEnd(row, k), referenceNth(p, 0, k)) << "'" << p << "' k " << k;
   }
 }
 

@@ -32,6 +32,9 @@ class VirtualClock {
 
   TimeOfDay timeOfDay() { return timeOfDayFromHundredths(next()); }
   std::uint32_t ticks() { return ticksFromHundredths(next()); }
+  /// A reading of the time of day as hundredths since midnight, for callers
+  /// that would only join the parts of timeOfDay() up again.
+  std::uint32_t hundredths() { return next(); }
 
  private:
   std::uint32_t next() {

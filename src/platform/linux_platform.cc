@@ -29,6 +29,16 @@ void reserveStandardDescriptors() {
 
 namespace {
 
+/// The coarse real-time clock when its steps are shorter than a hundredth
+/// of a second, else the precise one.
+clockid_t hundredthsClock() {
+  struct timespec resolution;
+  if (clock_getres(CLOCK_REALTIME_COARSE, &resolution) == 0 && resolution.tv_sec == 0 &&
+      resolution.tv_nsec < 10000000)
+    return CLOCK_REALTIME_COARSE;
+  return CLOCK_REALTIME;
+}
+
 /// Standard input that hands on what is collected for a terminal before each
 /// read: a read may wait for the user, who must see everything before it.
 class StandardInputSource : public ByteSource {
@@ -49,8 +59,9 @@ class StandardInputSource : public ByteSource {
 LinuxPlatform::LinuxPlatform(std::optional<std::uint32_t> seed)
     : output_(sink_, isatty(STDOUT_FILENO) == 1),
       input_(std::make_unique<StandardInputSource>(output_)),
-      inputIsTerminal_(isatty(STDIN_FILENO) == 1) {
-  if (seed) virtualClock_.emplace(*seed);
+      inputIsTerminal_(isatty(STDIN_FILENO) == 1),
+      clock_(seed ? CLOCK_REALTIME : hundredthsClock()) {
+  if (seed) readsVirtualClock(&virtualClock_.emplace(*seed));
   // A signal that ends the program shows the line under way on a terminal.
   if (output_.terminal()) setSignalOutput(STDOUT_FILENO, &output_);
 }
@@ -76,21 +87,29 @@ void LinuxPlatform::StdoutSink::write(const char* data, std::size_t size) {
   }
 }
 
-std::uint32_t LinuxPlatform::hundredthsSinceMidnight() {
+std::uint32_t LinuxPlatform::clockHundredths() {
   struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  long seconds = localOffset_.secondsSinceMidnight(now.tv_sec);
-  return static_cast<std::uint32_t>(seconds * 100 + now.tv_nsec / 10000000);
+  clock_gettime(clock_, &now);
+  if (now.tv_sec != second_) {
+    second_ = now.tv_sec;
+    secondHundredths_ = static_cast<std::uint32_t>(localOffset_.secondsSinceMidnight(now.tv_sec) * 100);
+  }
+  return secondHundredths_ + static_cast<std::uint32_t>(now.tv_nsec / 10000000);
+}
+
+std::uint32_t LinuxPlatform::hundredthsSinceMidnight() {
+  if (virtualClock_) return virtualClock_->hundredths();
+  return clockHundredths();
 }
 
 TimeOfDay LinuxPlatform::timeOfDay() {
   if (virtualClock_) return virtualClock_->timeOfDay();
-  return timeOfDayFromHundredths(hundredthsSinceMidnight());
+  return timeOfDayFromHundredths(clockHundredths());
 }
 
 std::uint32_t LinuxPlatform::timerTicks() {
   if (virtualClock_) return virtualClock_->ticks();
-  return ticksFromHundredths(hundredthsSinceMidnight());
+  return ticksFromHundredths(clockHundredths());
 }
 
 std::optional<std::uint8_t> LinuxPlatform::unpredictableByte() {

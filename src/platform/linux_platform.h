@@ -32,6 +32,7 @@ class LinuxPlatform : public Platform {
   LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
   TimeOfDay timeOfDay() override;
+  std::uint32_t hundredthsSinceMidnight() override;
   std::uint32_t timerTicks() override;
   std::optional<std::uint8_t> unpredictableByte() override;
   Output& output() override { return output_; }
@@ -41,9 +42,14 @@ class LinuxPlatform : public Platform {
   std::uint8_t readKey(std::string_view prompt) override;
   FileTree& fileTree() override { return files_; }
 
+  /// Unpredictable bytes fetched from the kernel at a time: one system call
+  /// per byte cost more than the rest of a sentence, and one per 256 bytes
+  /// still a fifth of the stirring.
+  static constexpr std::size_t kRandomPoolSize = 4096;
+
  private:
   /// Hundredths of a second since local midnight, from the system clock.
-  std::uint32_t hundredthsSinceMidnight();
+  std::uint32_t clockHundredths();
 
   class StdoutSink : public OutputSink {
    public:
@@ -57,10 +63,16 @@ class LinuxPlatform : public Platform {
   bool inputIsTerminal_;
   LocalOffset localOffset_;
   LinuxFileTree files_;
-  // Unpredictable bytes, fetched from the kernel a pool at a time: one
-  // system call per byte cost more than the rest of a sentence.
-  std::array<std::uint8_t, 256> randomPool_{};
-  std::size_t randomUsed_ = 256;
+  // The clock read: the coarse one where it still tells hundredths apart,
+  // at a third of the cost of the precise one. The random source reads it
+  // twice or so a sentence.
+  clockid_t clock_;
+  // The second of the last reading and its hundredths since midnight: the
+  // seconds change far less often than the clock is read.
+  std::time_t second_ = -1;
+  std::uint32_t secondHundredths_ = 0;
+  std::array<std::uint8_t, kRandomPoolSize> randomPool_;  // filled at the first byte asked for
+  std::size_t randomUsed_ = kRandomPoolSize;
 };
 
 }  // namespace jabberix

@@ -4,6 +4,11 @@
 
 namespace jabberix {
 
+std::uint32_t Platform::hundredthsSinceMidnight() {
+  TimeOfDay t = timeOfDay();
+  return (t.hours * 3600u + t.minutes * 60u + t.seconds) * 100u + t.hundredths;
+}
+
 int Platform::fileOpenError(std::string_view name) {
   return name.empty() ? 0 : jabberix::fileOpenError(fileTree(), name);
 }

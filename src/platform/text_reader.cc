@@ -10,12 +10,14 @@ constexpr char kEndOfText = 26;
 }
 
 TextReader::TextReader(std::unique_ptr<ByteSource> source, std::size_t bufferSize)
-    : source_(std::move(source)), buffer_(std::max<std::size_t>(bufferSize, 1)) {}
+    : source_(std::move(source)),
+      size_(std::max<std::size_t>(bufferSize, 1)),
+      buffer_(std::make_unique_for_overwrite<char[]>(size_)) {}
 
 bool TextReader::fill() {
   if (ended_) return false;
   pos_ = 0;
-  end_ = source_->read(buffer_.data(), buffer_.size());
+  end_ = source_->read(buffer_.get(), size_);
   if (end_ == 0) ended_ = true;
   return end_ != 0;
 }
@@ -61,8 +63,8 @@ void TextReader::readLine(std::string& line, std::size_t maxLength) {
   line.clear();
   while (!atEnd()) {
     // Scan the buffered stretch for the first byte that ends the line.
-    const char* start = buffer_.data() + pos_;
-    const char* stop = buffer_.data() + end_;
+    const char* start = buffer_.get() + pos_;
+    const char* stop = buffer_.get() + end_;
     const char* p = lineStop(start, stop);
     std::size_t length = static_cast<std::size_t>(p - start);
     if (line.size() < maxLength) line.append(start, std::min(length, maxLength - line.size()));
@@ -82,9 +84,9 @@ int TextReader::takeByte() {
 
 void TextReader::skipToEnd() {
   while (!atEnd()) {
-    const void* hit = std::memchr(buffer_.data() + pos_, kEndOfText, end_ - pos_);
+    const void* hit = std::memchr(buffer_.get() + pos_, kEndOfText, end_ - pos_);
     if (hit != nullptr) {
-      pos_ = static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_.data());
+      pos_ = static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_.get());
       ended_ = true;
       return;
     }

@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace jabberix {
 
@@ -58,7 +57,10 @@ class TextReader {
   bool fill();  // false at the physical end
 
   std::unique_ptr<ByteSource> source_;
-  std::vector<char> buffer_;
+  // Left unfilled until read: a run that never reads standard input would
+  // otherwise zero 64 KB, a quarter of what a run without arguments does.
+  std::size_t size_;
+  std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;

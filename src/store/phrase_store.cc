@@ -27,6 +27,11 @@ void PhraseStore::put(std::string_view text) {
   ++count_;
 }
 
+std::uint8_t* PhraseStore::wordEndsToFill(std::uint16_t slot) {
+  if (!wordEnds_) wordEnds_ = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t{kMaxPhrases} * kWordEndRowSize);
+  return wordEnds_.get() + (slot - 1u) * kWordEndRowSize;
+}
+
 void PhraseStore::putBuiltIn(std::string_view text) { put(text); }
 
 void PhraseStore::storePhrase(std::string& text, Messages& messages) {

@@ -1,10 +1,12 @@
 // The PhraseStore: up to 6000 phrases of at most 80 bytes, numbered from 1,
-// each with a cached word count. Every phrase takes one 81-byte block of the
+// each with a cached word count and, once counted, a row of its word ends. Every phrase takes one 81-byte block of the
 // notional heap, so the memory the program reports grows by a block a phrase.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 #include <string>
 #include <string_view>
@@ -17,6 +19,10 @@ namespace jabberix {
 inline constexpr std::uint16_t kMaxPhrases = 6000;
 inline constexpr std::size_t kPhraseLength = 80;
 inline constexpr std::uint32_t kBlockBytes = 1 + kPhraseLength;  // a length byte and the phrase's room
+/// Entries in a phrase's row of word ends: word ends are never adjacent and
+/// index 0 is none, so a phrase has at most half its room of them; one more
+/// entry holds its length.
+inline constexpr std::size_t kWordEndRowSize = kPhraseLength / 2 + 1;
 
 class PhraseStore {
  public:
@@ -36,6 +42,11 @@ class PhraseStore {
   /// The cached word count of a slot; 0 until it has been counted.
   std::uint8_t& wordCount(std::uint16_t slot) { return wordCounts_[slot - 1]; }
   std::uint8_t wordCount(std::uint16_t slot) const { return wordCounts_[slot - 1]; }
+  /// The word-end row of a slot, kWordEndRowSize bytes; meaningful once
+  /// the slot is counted, when its counter fills it (word_ends.h).
+  const std::uint8_t* wordEnds(std::uint16_t slot) const { return wordEnds_.get() + (slot - 1u) * kWordEndRowSize; }
+  /// The same row, for the counter to fill.
+  std::uint8_t* wordEndsToFill(std::uint16_t slot);
 
   bool outOfMemory() const { return outOfMemory_; }
   const NotionalHeap& heap() const { return heap_; }
@@ -70,6 +81,10 @@ class PhraseStore {
   bool outOfMemory_ = false;
   std::vector<Block> blocks_;  // room for kMaxPhrases, allocated once
   std::array<std::uint8_t, kMaxPhrases> wordCounts_{};
+  // Made at the first count and never cleared: only the rows of counted
+  // slots are read, so the memory of a row is touched only when it is
+  // filled, and a run that babbles from a few phrases pays for few rows.
+  std::unique_ptr<std::uint8_t[]> wordEnds_;
 };
 
 }  // namespace jabberix

@@ -104,7 +104,14 @@ class Rewrapper {
     std::size_t from = (piece[0] == ' ' && wrapColumn_ == 1) ? 1 : 0;
     // Bytes beyond the buffer's bound are lost.
     std::size_t n = std::min(k - from, kTextBound - size_);
-    std::memcpy(buffer_.data() + size_, piece + from, n <= kCopySize ? kCopySize : n);
+    // Two calls, so that the common one has a size the compiler knows and
+    // copies inline; one call with either size would be a library copy of a
+    // varying length.
+    if (n <= kCopySize) {
+      std::memcpy(buffer_.data() + size_, piece + from, kCopySize);
+    } else {
+      std::memcpy(buffer_.data() + size_, piece + from, n);
+    }
     size_ += n;
     wrapColumn_ += static_cast<std::int32_t>(k);
     return true;

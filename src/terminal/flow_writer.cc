@@ -1,8 +1,10 @@
 #include "terminal/flow_writer.h"
 
+#include <bit>
 #include <limits>
 
 #include "terminal/colour.h"
+#include "util/simd.h"
 #include "util/strings.h"
 
 namespace jabberix {
@@ -16,12 +18,63 @@ void countedLineEnd(FlowWriter& flow, Console& console) {
   checkPause(flow, console);
 }
 
-/// Length of the chunk at index pos: that byte and the non-spaces after it.
-std::size_t chunkLength(std::string_view text, std::size_t pos) {
-  std::size_t end = pos + 1;
-  while (end < text.size() && text[end] != ' ') ++end;
-  return end - pos;
-}
+/// The spaces of a piece, one bit a byte, for the searches of the wrap
+/// loop: a search is then a bit operation or two instead of a loop over
+/// the bytes whose every space is a mispredicted branch.
+class SpaceBits {
+ public:
+  /// SSE2 reads the text 16 bytes at a time, up to 15 past its end: a
+  /// PieceText has that much room after it.
+  explicit SpaceBits(std::string_view text) : size_(text.size()) {
+    static_assert(kPieceReadAhead >= 15, "a piece's spaces are read 16 bytes at a time");
+    static_assert(kMaxPieceLength <= 128, "a piece's spaces fit two 64-bit words");
+#if JABBERIX_SSE2
+    const __m128i space = _mm_set1_epi8(' ');
+    for (std::size_t at = 0; at < size_; at += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+      bits_[at / 64] |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space))))
+                        << (at % 64);
+    }
+#else
+    for (std::size_t i = 0; i < size_; ++i) bits_[i / 64] |= std::uint64_t{text[i] == ' '} << (i % 64);
+#endif
+    // Only the piece's own bytes count.
+    if (size_ < 64) {
+      bits_[0] &= (std::uint64_t{1} << size_) - 1;
+    } else if (size_ < 128) {
+      bits_[1] &= (std::uint64_t{1} << (size_ - 64)) - 1;
+    }
+  }
+
+  /// The first space after index pos, or the text's length.
+  std::size_t nextAfter(std::size_t pos) const {
+    const std::size_t from = pos + 1;
+    if (from >= size_) return size_;
+    std::uint64_t low = from < 64 ? bits_[0] & (~std::uint64_t{0} << from) : 0;
+    if (low != 0) return static_cast<std::size_t>(std::countr_zero(low));
+    std::uint64_t high = from < 64 ? bits_[1] : bits_[1] & (~std::uint64_t{0} << (from - 64));
+    if (high != 0) return 64 + static_cast<std::size_t>(std::countr_zero(high));
+    return size_;
+  }
+
+  /// The last space at index `at` or before it, or npos.
+  std::size_t lastAtOrBefore(std::size_t at) const {
+    if (size_ == 0) return std::string_view::npos;
+    if (at >= size_) at = size_ - 1;
+    if (at >= 64) {
+      const std::uint64_t high = bits_[1] & (~std::uint64_t{0} >> (63 - (at - 64)));
+      if (high != 0) return 127 - static_cast<std::size_t>(std::countl_zero(high));
+      at = 63;
+    }
+    const std::uint64_t low = bits_[0] & (~std::uint64_t{0} >> (63 - at));
+    if (low != 0) return 63 - static_cast<std::size_t>(std::countl_zero(low));
+    return std::string_view::npos;
+  }
+
+ private:
+  std::uint64_t bits_[2] = {0, 0};
+  std::size_t size_;
+};
 
 }  // namespace
 
@@ -79,8 +132,9 @@ void writeChunks(FlowWriter& flow, Console& console, std::string_view text) {
       if (covered < text.size()) return;
       pos = covered;
     }
+    const SpaceBits spaces(text);
     while (pos + 1 < text.size() || pos == 0) {
-      std::size_t length = chunkLength(text, pos);
+      std::size_t length = spaces.nextAfter(pos) - pos;
       if (flow.column + length >= maxColumn) {
         countedLineEnd(flow, console);
         flow.column = 1;
@@ -96,7 +150,7 @@ void writeChunks(FlowWriter& flow, Console& console, std::string_view text) {
         if (limit > covered) {
           end = covered;
         } else {
-          std::size_t lastSpace = text.rfind(' ', limit - 1);
+          std::size_t lastSpace = spaces.lastAtOrBefore(limit - 1);
           if (lastSpace != std::string_view::npos && lastSpace > end) end = lastSpace;
         }
       }

@@ -39,11 +39,13 @@ enum class PieceStart : std::uint8_t {
 /// Bytes after the end of every piece that the FlowWriter may read: its
 /// chunks go out in copies of a fixed size (Output::writeReadAhead).
 inline constexpr std::size_t kPieceReadAhead = Output::kReadAhead;
+/// The longest piece: a fragment of a phrase and its tail are shorter.
+inline constexpr std::size_t kMaxPieceLength = 128;
 
 class PieceBuffer;
 
-/// The text of one piece, with kPieceReadAhead readable bytes after its
-/// end. Only the piece builder (PieceBuffer, babble/piece_buffer.h) makes
+/// The text of one piece, at most kMaxPieceLength bytes, with
+/// kPieceReadAhead readable bytes after its end. Only the piece builder (PieceBuffer, babble/piece_buffer.h) makes
 /// one: the type carries its promise that the bytes are there.
 class PieceText {
  public:
