@@ -20,6 +20,22 @@ void Output::flush() {
   sink_->write(buffer_.get(), size);
 }
 
+void Output::flushBlock() {
+  if (terminal_) {
+    flush();
+    return;
+  }
+  // As in flush(): nothing is held while the sink writes, so that after a
+  // failure neither the block nor the bytes after it are offered again.
+  const std::size_t whole = used_ / kBlockSize * kBlockSize;
+  const std::size_t rest = used_ - whole;
+  used_ = 0;
+  lastHandedOn_ = buffer_[whole - 1];
+  sink_->write(buffer_.get(), whole);
+  if (rest > 0) std::memmove(buffer_.get(), buffer_.get() + whole, rest);
+  publish(rest);
+}
+
 void Output::writeSlowly(std::string_view text) {
   // Longer than the room left: what is held and the text go out together.
   std::string pending(buffer_.get(), used_);

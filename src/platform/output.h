@@ -31,7 +31,7 @@ class Output {
   void put(char c) {
     buffer_[used_] = c;
     publish(used_ + 1);
-    if (used_ >= kBlockSize) flush();
+    if (used_ >= kBlockSize) flushBlock();
   }
   void write(std::string_view text) {
     // The common case in a few instructions: the babble writes pieces of a
@@ -40,7 +40,7 @@ class Output {
     if (text.size() <= kCapacity - used_) {
       if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
       publish(used_ + text.size());
-      if (used_ >= kBlockSize) flush();
+      if (used_ >= kBlockSize) flushBlock();
       return;
     }
     writeSlowly(text);
@@ -55,7 +55,7 @@ class Output {
     if (text.size() <= kReadAhead) {
       std::memcpy(buffer_.get() + used_, text.data(), kReadAhead);  // used_ < kBlockSize: room
       publish(used_ + text.size());
-      if (used_ >= kBlockSize) flush();
+      if (used_ >= kBlockSize) flushBlock();
       return;
     }
     write(text);
@@ -102,6 +102,12 @@ class Output {
     std::atomic_signal_fence(std::memory_order_release);
     used_ = used;
   }
+
+  /// A full block collected: to a terminal everything is handed on (a
+  /// signal may show what is collected); elsewhere whole blocks of kBlockSize
+  /// bytes, the rest kept, so that every write is whole pages and fills a pipe
+  /// exactly.
+  void flushBlock();
 
   /// A write too long for the room left in the buffer.
   void writeSlowly(std::string_view text);

@@ -52,6 +52,31 @@ TEST(Output, IntoAFileOrPipeTheBytesGoOutInBlocks) {
   out.put('p');
   EXPECT_EQ(sink.writes.size(), 2u);
   EXPECT_EQ(sink.writes[1], std::string(kBlock, 'p'));
+  // A write past the block hands on the block alone and keeps the rest, so
+  // that every write but the last is whole blocks.
+  out.write(std::string(kBlock - 3, 'a'));
+  const std::string readAhead = "bcdefg" + std::string(Output::kReadAhead, '-');
+  out.writeReadAhead(std::string_view(readAhead).substr(0, 6));
+  ASSERT_EQ(sink.writes.size(), 3u);
+  EXPECT_EQ(sink.writes[2], std::string(kBlock - 3, 'a') + "bcd");
+  EXPECT_EQ(out.collected(), "efg");
+  EXPECT_FALSE(out.atLineStart());
+  out.lineEnd();
+  EXPECT_TRUE(out.atLineStart());
+  // Two whole blocks at once go out in one write.
+  out.write(std::string(2 * kBlock - 5, 'z'));
+  ASSERT_EQ(sink.writes.size(), 4u);
+  EXPECT_EQ(sink.writes[3], "efg\r\n" + std::string(2 * kBlock - 5, 'z'));
+  EXPECT_EQ(out.collected(), "");
+}
+
+TEST(Output, ToATerminalABlockHandsOnEverythingCollected) {
+  Writes sink;
+  Output out(sink, true);
+  out.write(std::string(kBlock - 1, 'a'));
+  out.write("bc");
+  EXPECT_EQ(sink.writes, std::vector<std::string>{std::string(kBlock - 1, 'a') + "bc"});
+  EXPECT_EQ(out.collected(), "");
 }
 
 TEST(Output, ToATerminalEveryLineEndHandsTheLineOn) {
@@ -94,6 +119,8 @@ TEST(Output, TheSameBytesWhateverTheWayTheyAreWritten) {
   expected += source.substr(0, 2 * kBlock);
   out.flush();
   EXPECT_EQ(sink.all(), expected);
+  // Into a file every write before the long one was whole blocks.
+  for (std::size_t i = 0; i + 2 < sink.writes.size(); ++i) EXPECT_EQ(sink.writes[i].size() % kBlock, 0u) << i;
 }
 
 TEST(Output, AFailedWriteIsNotOfferedAgainAndDiscardDropsWhatIsHeld) {
@@ -112,6 +139,15 @@ TEST(Output, AFailedWriteIsNotOfferedAgainAndDiscardDropsWhatIsHeld) {
   out.write("kept");
   out.flush();
   EXPECT_EQ(sink.writes, std::vector<std::string>{"kept"});
+  sink.writes.clear();
+
+  // A block that fails takes the bytes collected after it along: nothing
+  // later may reach the file with a gap before it.
+  out.write(std::string(kBlock - 1, 'f'));
+  sink.failNext = true;
+  EXPECT_THROW(out.write("after"), std::runtime_error);
+  out.flush();
+  EXPECT_TRUE(sink.writes.empty());
 }
 
 TEST(Output, AtLineStartLooksAtTheLastByteHandedOnToo) {
