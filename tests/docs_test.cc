@@ -152,6 +152,7 @@ std::vector<Example> usageExamples() {
 }
 
 using test_support::BinaryRun;
+using test_support::enterDirectory;
 
 /// A fresh folder to run examples in, removed again at the end.
 class ExampleFolder {
@@ -189,7 +190,7 @@ class ExampleFolder {
     test_support::ChildProcess shell(
         {(root_ / "command.sh").string()},
         [&] {
-          if (chdir(work.c_str()) != 0) _exit(127);
+          enterDirectory(work);
           setenv("PATH", path.c_str(), 1);
         },
         "/bin/sh");

@@ -26,6 +26,7 @@ namespace jabberix {
 namespace {
 
 using test_support::ChildProcess;
+using test_support::enterDirectory;
 using test_support::countOf;
 using test_support::InDirectory;
 using test_support::TempDir;
@@ -36,15 +37,6 @@ const std::string kBannerLine = std::string(kBanner) + "\r\n";
 std::vector<std::string> withSeed(std::vector<std::string> options) {
   options.insert(options.begin(), "--seed=" + std::to_string(kSeed));
   return options;
-}
-
-/// In the child before the program starts: into dir, or out with status
-/// 127 and the reason on standard error, which the test then shows.
-void enterDirectory(const std::string& dir) {
-  if (chdir(dir.c_str()) != 0) {
-    std::fprintf(stderr, "chdir %s: %s\n", dir.c_str(), std::strerror(errno));
-    _exit(127);
-  }
 }
 
 /// Puts a file (or a directory) on a descriptor of the child.

@@ -15,6 +15,7 @@
 
 namespace {
 
+using jabberix::test_support::enterDirectory;
 using jabberix::test_support::TempDir;
 
 const std::string kBannerLine = "Jabberix v" JABBERIX_VERSION " - a text babbler, by the Jabberix developers\r\n";
@@ -34,7 +35,7 @@ struct Outcome {
 Outcome runIn(const std::string& dir, std::vector<std::string> arguments, const std::string& input = "") {
   arguments.insert(arguments.begin(), "--seed=1");
   jabberix::test_support::ChildProcess child(arguments, [&] {
-    if (chdir(dir.c_str()) != 0) _exit(127);
+    enterDirectory(dir);
     // The pipe's writer is a process of its own, so that input larger than
     // the pipe holds does not stall the program's start.
     int feed[2];

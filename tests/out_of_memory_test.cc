@@ -33,6 +33,7 @@ namespace jabberix {
 namespace {
 
 using test_support::ChildProcess;
+using test_support::enterDirectory;
 using test_support::PseudoTerminal;
 using test_support::TempDir;
 
@@ -105,7 +106,7 @@ class OutOfMemory : public ::testing::TestWithParam<Scenario> {
             pty->becomeControllingTerminal();
             pty->closeInChild();
           }
-          if (chdir(tmp.path().c_str()) != 0) _exit(126);
+          enterDirectory(tmp.path());
           int fd = open(inputPath.c_str(), O_RDONLY);
           dup2(fd, 0);
           close(fd);
@@ -177,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(WholeRuns, OutOfMemory, ::testing::ValuesIn(kScenarios)
 /// The program in dir under an address-space limit of the given size.
 ChildProcess runLimited(const std::string& dir, const std::vector<std::string>& arguments, rlim_t kilobytes) {
   return ChildProcess(arguments, [&dir, kilobytes] {
-    if (chdir(dir.c_str()) != 0) _exit(126);
+    enterDirectory(dir);
     struct rlimit limit {kilobytes * 1024, kilobytes * 1024};
     setrlimit(RLIMIT_AS, &limit);
   });

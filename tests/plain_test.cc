@@ -17,6 +17,7 @@
 namespace {
 
 using jabberix::test_support::ChildProcess;
+using jabberix::test_support::enterDirectory;
 using jabberix::test_support::TempDir;
 
 struct Outcome {
@@ -30,7 +31,7 @@ Outcome runIn(const TempDir& dir, std::vector<std::string> arguments, const std:
   arguments.insert(arguments.begin(), "--seed=4242");
   const std::string where = dir.path();
   ChildProcess child(arguments, [&] {
-    if (chdir(where.c_str()) != 0) _exit(127);
+    enterDirectory(where);
     int in = open("stdin", O_RDONLY);
     dup2(in, 0);
     close(in);

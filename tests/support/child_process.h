@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -39,6 +40,15 @@ inline constexpr std::string_view kPausePromptText = "[Pause- Space=Continue, Q=
 inline void occupyStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd)
     if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDWR);
+}
+
+/// In the child before the program starts: into dir, or out with status
+/// 127 and the reason on standard error, which the test then shows.
+inline void enterDirectory(const std::string& dir) {
+  if (chdir(dir.c_str()) != 0) {
+    std::fprintf(stderr, "chdir %s: %s\n", dir.c_str(), std::strerror(errno));
+    _exit(127);
+  }
 }
 
 inline std::size_t countOf(std::string_view text, std::string_view needle) {
