@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench_text.h"
+#include "support/string_source.h"
 #include "support/scripted_platform.h"
 #include "store/source_files.h"
 #include "store/standard_input.h"
@@ -25,25 +26,11 @@ namespace {
 constexpr std::size_t kTextBytes = 384 * 1024;
 constexpr std::size_t kSentenceBytes = 256 * 1024;
 
-class StringSource : public ByteSource {
- public:
-  explicit StringSource(const std::string& text) : text_(text) {}
-  std::size_t read(char* buffer, std::size_t size) override {
-    std::size_t n = std::min(size, text_.size() - pos_);
-    std::memcpy(buffer, text_.data() + pos_, n);
-    pos_ += n;
-    return n;
-  }
-
- private:
-  const std::string& text_;
-  std::size_t pos_ = 0;
-};
 
 /// Standard input from a string, read through the reader's ordinary buffer.
 class InputPlatform : public ScriptedPlatform {
  public:
-  explicit InputPlatform(const std::string& text) : input_(std::make_unique<StringSource>(text)) {}
+  explicit InputPlatform(const std::string& text) : input_(test_support::StringSource::borrowing(text)) {}
   TextReader& standardInput() override { return input_; }
 
  private:
@@ -104,7 +91,7 @@ BENCHMARK(BM_SentenceReader)->Unit(benchmark::kMillisecond);
 void BM_ReadLine(benchmark::State& state) {
   const std::string text = bench::prose(kTextBytes);
   for (auto _ : state) {
-    TextReader reader(std::make_unique<StringSource>(text));
+    TextReader reader(test_support::StringSource::borrowing(text));
     while (!reader.atEnd()) benchmark::DoNotOptimize(reader.readLine(kTextBound));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTextBytes));

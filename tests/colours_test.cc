@@ -120,9 +120,7 @@ TEST(Colours, ASignalWritesTheDefaultRenditionToATerminalThatGotCodes) {
     SCOPED_TRACE(c.what);
     PseudoTerminal pty;
     ChildProcess child(c.options, [&] {
-      pty.becomeControllingTerminal();
-      pty.attach(true, true);
-      pty.closeInChild();
+      pty.takeOverInChild();
     });
     child.watch(pty.master());
     ASSERT_TRUE(child.collectUntilSeen(pty.master(), kPausePromptText) &&

@@ -22,7 +22,7 @@
 namespace {
 
 using jabberix::test_support::ChildProcess;
-using jabberix::test_support::enterDirectory;
+using jabberix::test_support::enterDirectoryWithInput;
 using jabberix::test_support::TempDir;
 
 const std::string kBannerLine = "Jabberix v" JABBERIX_VERSION " - a text babbler, by the Jabberix developers\r\n";
@@ -48,10 +48,7 @@ Outcome runIn(const TempDir& dir, std::vector<std::string> arguments, rlim_t ope
   arguments.insert(arguments.begin(), "--seed=5");
   const std::string where = dir.path();
   ChildProcess child(arguments, [&] {
-    enterDirectory(where);
-    int in = open("stdin", O_RDONLY);
-    dup2(in, 0);
-    close(in);
+    enterDirectoryWithInput(where, "stdin");
     // Only the standard descriptors are inherited, so that the limit is
     // the program's own.
     for (int fd = 3; fd < 1024; ++fd) close(fd);

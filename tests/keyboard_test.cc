@@ -50,9 +50,7 @@ std::string inProcess(const std::vector<std::string>& options, std::deque<std::u
 ChildProcess startOnTerminal(const PseudoTerminal& pty, const std::vector<std::string>& options,
                              const std::function<void()>& more = {}) {
   return ChildProcess(withSeed(options), [&] {
-    pty.becomeControllingTerminal();
-    pty.attach(true, true);
-    pty.closeInChild();
+    pty.takeOverInChild();
     if (more) more();
   });
 }

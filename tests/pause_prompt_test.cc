@@ -91,9 +91,7 @@ TEST(PausePrompt, KeysFromATerminalAndOutputIntoAFileShowThePromptOnTheTerminal)
 TEST(PausePrompt, OutputOnTheTerminalShowsThePromptOnce) {
   PseudoTerminal pty;
   ChildProcess child(kArguments, [&] {
-    pty.becomeControllingTerminal();
-    pty.attach(true, true);
-    pty.closeInChild();
+    pty.takeOverInChild();
   });
   child.watch(pty.master());
   answer(child, pty, 1, " ");

@@ -17,7 +17,7 @@
 namespace {
 
 using jabberix::test_support::ChildProcess;
-using jabberix::test_support::enterDirectory;
+using jabberix::test_support::enterDirectoryWithInput;
 using jabberix::test_support::TempDir;
 
 struct Outcome {
@@ -31,10 +31,7 @@ Outcome runIn(const TempDir& dir, std::vector<std::string> arguments, const std:
   arguments.insert(arguments.begin(), "--seed=4242");
   const std::string where = dir.path();
   ChildProcess child(arguments, [&] {
-    enterDirectory(where);
-    int in = open("stdin", O_RDONLY);
-    dup2(in, 0);
-    close(in);
+    enterDirectoryWithInput(where, "stdin");
   });
   Outcome run;
   run.exitedZero = child.exitedWith(0);

@@ -60,9 +60,7 @@ TEST(Signals, EachEndingSignalAtAPauseRestoresTheTerminalAndEndsTheRunByIt) {
     PseudoTerminal pty;
     ChildProcess child({"--seed=5", "/MY40", "/PR2"}, [&] {
       noCoreFiles();
-      pty.becomeControllingTerminal();
-      pty.attach(true, true);
-      pty.closeInChild();
+      pty.takeOverInChild();
     });
     child.watch(pty.master());
     ASSERT_TRUE(child.collectUntilSeen(pty.master(), kPausePromptText) &&

@@ -186,9 +186,13 @@ void writeAll(int fd, std::string_view bytes) {
 
 // --- Reads and the key wait ----------------------------------------------------
 
-TEST(SystemCalls, AnInterruptedReadIsMadeAgain) {
+/// Reads from a pipe whose bytes come only after the read (or, when the
+/// pipe is non-blocking, the source's wait for bytes) has been interrupted:
+/// what the read returns.
+std::string readAfterAnInterruption(bool nonBlocking) {
   int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
+  if (pipe(fds) != 0) return "(no pipe)";
+  if (nonBlocking) fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
   FdSource source(fds[0], "NOTES.TXT", true);
   char buffer[16];
   std::size_t got = 0;
@@ -197,26 +201,14 @@ TEST(SystemCalls, AnInterruptedReadIsMadeAgain) {
   } catch (const IoFailure& failure) {
     ADD_FAILURE() << "the interrupted read failed: " << ioFailureReport(failure);
   }
-  EXPECT_EQ(std::string(buffer, got), "words");
   close(fds[1]);
+  return std::string(buffer, got);
 }
 
+TEST(SystemCalls, AnInterruptedReadIsMadeAgain) { EXPECT_EQ(readAfterAnInterruption(false), "words"); }
+
 TEST(SystemCalls, AnInterruptedWaitOnANonBlockingSourceIsMadeAgain) {
-  // Non-blocking, the read finds nothing and the source waits for bytes;
-  // that wait is interrupted.
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
-  FdSource source(fds[0], "NOTES.TXT", true);
-  char buffer[16];
-  std::size_t got = 0;
-  try {
-    interruptOnce([&] { got = source.read(buffer, sizeof buffer); }, [&] { writeAll(fds[1], "words"); });
-  } catch (const IoFailure& failure) {
-    ADD_FAILURE() << "the interrupted wait failed: " << ioFailureReport(failure);
-  }
-  EXPECT_EQ(std::string(buffer, got), "words");
-  close(fds[1]);
+  EXPECT_EQ(readAfterAnInterruption(true), "words");
 }
 
 TEST(SystemCalls, AFailedReadIsReportedWithTheFileAndTheReason) {

@@ -56,9 +56,7 @@ TEST(TerminalOutput, WhatWasProducedShowsBeforeStandardInputIsRead) {
   const std::string typed = "The cat sat on the mat. The dog sat on the log.\n";
   PseudoTerminal pty;
   ChildProcess child(options, [&] {
-    pty.becomeControllingTerminal();
-    pty.attach(true, true);
-    pty.closeInChild();
+    pty.takeOverInChild();
   });
   child.watch(pty.master());
   ASSERT_TRUE(child.collectUntilSeen(pty.master(), "\r\n"));

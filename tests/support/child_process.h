@@ -51,6 +51,19 @@ inline void enterDirectory(const std::string& dir) {
   }
 }
 
+/// In the child: into dir, as enterDirectory, with standard input read from
+/// the file of that name there.
+inline void enterDirectoryWithInput(const std::string& dir, const char* inputName) {
+  enterDirectory(dir);
+  int in = open(inputName, O_RDONLY);
+  if (in < 0) {
+    std::fprintf(stderr, "open %s: %s\n", inputName, std::strerror(errno));
+    _exit(127);
+  }
+  dup2(in, 0);
+  close(in);
+}
+
 inline std::size_t countOf(std::string_view text, std::string_view needle) {
   std::size_t n = 0;
   for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) ++n;
@@ -298,6 +311,13 @@ class PseudoTerminal {
   void closeInChild() const {
     close(master_);
     close(slave_);
+  }
+  /// In the child: the terminal as controlling terminal, standard input
+  /// and standard output, as a program started from a shell on it has it.
+  void takeOverInChild() const {
+    becomeControllingTerminal();
+    attach(true, true);
+    closeInChild();
   }
 
   void type(std::string_view bytes) const {

@@ -3,27 +3,11 @@
 #include <cstring>
 
 #include "platform/failure.h"
+#include "support/string_source.h"
 
 namespace jabberix {
 
 namespace {
-
-/// Bytes of a string, handed out a few at a time so that line reading is
-/// exercised across buffer refills.
-class StringSource : public ByteSource {
- public:
-  explicit StringSource(std::string text) : text_(std::move(text)) {}
-  std::size_t read(char* buffer, std::size_t size) override {
-    std::size_t n = std::min(size, text_.size() - pos_);
-    std::memcpy(buffer, text_.data() + pos_, n);
-    pos_ += n;
-    return n;
-  }
-
- private:
-  std::string text_;
-  std::size_t pos_ = 0;
-};
 
 template <typename T>
 std::optional<T> popFront(std::deque<T>& queue) {
@@ -38,7 +22,7 @@ std::optional<T> popFront(std::deque<T>& queue) {
 ScriptedPlatform::ScriptedPlatform(std::uint32_t seed, std::string standardInput)
     : clock_(seed),
       output_(sink_, false),
-      input_(std::make_unique<StringSource>(std::move(standardInput)), 7) {}
+      input_(std::make_unique<test_support::StringSource>(std::move(standardInput)), 7) {}
 
 void ScriptedPlatform::Sink::write(const char* data, std::size_t size) {
   if (owner_.failWritesAfter && owner_.collected_.size() + size > *owner_.failWritesAfter)
