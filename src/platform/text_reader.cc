@@ -1,7 +1,10 @@
 #include "platform/text_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#include "util/simd.h"
 
 namespace jabberix {
 
@@ -34,10 +37,26 @@ bool TextReader::atEnd() {
 namespace {
 
 /// The first byte in [start, stop) that ends a line (CR, LF or 26), or stop.
-/// Three library scans, each many bytes at a time, beat one that tests every
-/// byte three times. They look a window ahead at a time, so that a file
-/// whose lines end in CR alone is not searched to the end for an LF.
 const char* lineStop(const char* start, const char* stop) {
+#if JABBERIX_SSE2
+  // Sixteen bytes at a time, all three tested at once; the last few bytes
+  // of the buffer one by one, so that nothing past it is read.
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i eot = _mm_set1_epi8(kEndOfText);
+  while (stop - start >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, eot));
+    auto bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (bits != 0) return start + std::countr_zero(bits);
+    start += 16;
+  }
+  while (start != stop && *start != '\n' && *start != '\r' && *start != kEndOfText) ++start;
+  return start;
+#else
+  // Three library scans, each many bytes at a time, beat one that tests
+  // every byte three times. They look a window ahead at a time, so that a
+  // file whose lines end in CR alone is not searched to the end for an LF.
   constexpr std::size_t kWindow = 512;
   while (start != stop) {
     const char* end = static_cast<std::size_t>(stop - start) > kWindow ? start + kWindow : stop;
@@ -49,6 +68,7 @@ const char* lineStop(const char* start, const char* stop) {
     start = end;
   }
   return stop;
+#endif
 }
 
 }  // namespace
@@ -75,6 +95,27 @@ void TextReader::readLine(std::string& line, std::size_t maxLength) {
     if (*p == '\r' && !atEnd() && buffer_[pos_] == '\n') ++pos_;
     break;
   }
+}
+
+std::string_view TextReader::nextLine(std::size_t maxLength) {
+  if (!atEnd()) {
+    const char* start = buffer_.get() + pos_;
+    const char* stop = buffer_.get() + end_;
+    const char* p = lineStop(start, stop);
+    // A CR that is the buffer's last byte may be followed by an LF that is
+    // not read yet: that line, like one that runs on, goes the long way.
+    if (p != stop && (*p != '\r' || p + 1 != stop)) {
+      std::size_t length = static_cast<std::size_t>(p - start);
+      pos_ += length;
+      if (*p != kEndOfText) {
+        ++pos_;
+        if (*p == '\r' && buffer_[pos_] == '\n') ++pos_;
+      }
+      return {start, std::min(length, maxLength)};
+    }
+  }
+  readLine(line_, maxLength);
+  return line_;
 }
 
 int TextReader::takeByte() {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace jabberix {
 
@@ -36,6 +37,11 @@ class TextReader {
   std::string readLine(std::size_t maxLength);
   /// The same into a text the caller keeps, so that its room is reused.
   void readLine(std::string& line, std::size_t maxLength);
+  /// The same as a view that holds until the next call on the reader: into
+  /// the buffer itself when the whole line and what ends it lie there, as
+  /// they nearly always do, so that the line is not copied; otherwise into
+  /// a copy that the reader keeps.
+  std::string_view nextLine(std::size_t maxLength);
 
   /// Takes one byte, or returns -1 at the end (by the test of atEnd()).
   int takeByte();
@@ -64,6 +70,7 @@ class TextReader {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
+  std::string line_;  // nextLine()'s copy of a line that ran past the buffer
 };
 
 }  // namespace jabberix

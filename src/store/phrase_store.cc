@@ -35,18 +35,22 @@ std::uint8_t* PhraseStore::wordEndsToFill(std::uint16_t slot) {
 void PhraseStore::putBuiltIn(std::string_view text) { put(text); }
 
 void PhraseStore::storePhrase(std::string& text, Messages& messages) {
-  if (text.empty() || text == " ") return;
+  if (storePhraseText(text, messages)) text.clear();
+}
+
+bool PhraseStore::storePhraseText(std::string_view text, Messages& messages) {
+  if (text.empty() || text == " ") return false;
   if (full()) {
     messages.problem("Limit reached: " + std::to_string(kMaxPhrases));
-    return;
+    return false;
   }
   if (heapShort()) {
     outOfMemory_ = true;
     messages.problem("Out of memory. ");
-    return;
+    return false;
   }
   put(trim(text));
-  text.clear();
+  return true;
 }
 
 bool PhraseStore::appendPhrase(std::string& text) {

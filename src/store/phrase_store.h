@@ -60,6 +60,8 @@ class PhraseStore {
   /// and write "Out of memory. ". On success the text is emptied; otherwise
   /// it is left as it was.
   void storePhrase(std::string& text, Messages& messages);
+  /// The same for a text the caller keeps: true when it was stored.
+  bool storePhraseText(std::string_view text, Messages& messages);
 
   /// Adds text like storePhrase() but without the emptiness test and without
   /// a word; false (text untouched) when the store is full or the heap short.

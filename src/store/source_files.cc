@@ -2,83 +2,72 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
+#include <cstddef>
 #include <cstring>
-
 
 #include "platform/failure.h"
 #include "platform/file_names.h"
-#include "util/simd.h"
 #include "util/strings.h"
 
 namespace jabberix {
 
 namespace {
 
-// Lines and phrases are copied kCopySize bytes at a time, and the spaces of
-// a line are found as bits: copies of a length that changes from piece to
-// piece, and a scan that stops at the next space, cost a mispredicted
-// branch each, most of the time it takes to re-wrap a piece.
-constexpr std::size_t kCopySize = 32;
-
-/// A prepared line (at most kTextBound bytes) with room to read kCopySize bytes
-/// past any of its bytes, and a bit for each of its spaces.
-class PaddedLine {
- public:
-  explicit PaddedLine(std::string_view line) : size_(std::min(line.size(), kTextBound)) {
-    if (size_ > 0) std::memcpy(bytes_.data(), line.data(), size_);
-#if JABBERIX_SSE2
-    const __m128i space = _mm_set1_epi8(' ');
-    for (std::size_t at = 0; at < size_; at += 16) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_.data() + at));
-      auto bits = static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space))));
-      spaces_[at / 64] |= bits << (at % 64);
-    }
-#else
-    for (std::size_t i = 0; i < size_; ++i) spaces_[i / 64] |= std::uint64_t{bytes_[i] == ' '} << (i % 64);
-#endif
-    // Only the line's own bytes count.
-    if (size_ % 64 != 0) spaces_[size_ / 64] &= (std::uint64_t{1} << (size_ % 64)) - 1;
-  }
-
-  std::size_t size() const { return size_; }
-  /// kCopySize bytes past any byte of the line may be read.
-  const char* data() const { return bytes_.data(); }
-
-  /// The first space at index `from` or later, or the size.
-  std::size_t nextSpace(std::size_t from) const {
-    if (from >= size_) return size_;
-    std::size_t word = from / 64;
-    std::uint64_t bits = spaces_[word] & (~std::uint64_t{0} << (from % 64));
-    while (bits == 0) {
-      if (++word == spaces_.size()) return size_;
-      bits = spaces_[word];
-    }
-    return 64 * word + static_cast<std::size_t>(std::countr_zero(bits));
-  }
-
- private:
-  std::size_t size_;
-  std::array<std::uint64_t, (kTextBound + 63) / 64> spaces_{};
-  // Not cleared: the bytes past the line are copied along, never used.
-  std::array<char, (kTextBound + kCopySize + 15) / 16 * 16> bytes_;
-};
-
 /// The running state of one file: phrases never span two files.
+///
+/// A line is cut into pieces: its first word, then each space with the
+/// word after it (a run of spaces gives pieces of one space). A piece goes
+/// on the running phrase while the wrap column, which counts every byte of
+/// every piece, stays below 80; the piece that would reach it hands the
+/// phrase over first, and its leading space is then left out. A line adds a
+/// space to the phrase at its end, which the column does not count.
+///
+/// The pieces that fit are a stretch of the line as it stands, so a line is
+/// taken a stretch at a time: each is found by one search for the last
+/// space before the wrap column and copied at once, and most lines are one
+/// stretch. The test beside this file holds it to a piece-by-piece reading.
 class Rewrapper {
  public:
-  explicit Rewrapper(SourceLoad& load) : load_(load) { handOver_.reserve(kTextBound); }
+  explicit Rewrapper(SourceLoad& load) : load_(load) {}
 
-  /// Cuts one prepared line into word pieces and re-wraps each. False when
-  /// the store filled up or memory ran short: the load stops there.
-  bool addLine(std::string_view text) {
-    PaddedLine line(text);
-    std::size_t start = 0;
-    do {
-      std::size_t stop = line.nextSpace(start + 1);
-      if (!addPiece(line.data() + start, stop - start)) return false;
-      start = stop;
-    } while (start + 1 < line.size());
+  /// Re-wraps one trimmed line of at most kTextBound bytes. False when the
+  /// store filled up or memory ran short: the load stops there.
+  bool addLine(std::string_view line) {
+    const char* text = line.data();
+    const auto size = static_cast<std::ptrdiff_t>(line.size());
+    if (size == 0) {
+      // An empty line is one piece: the space that ends it.
+      if (wrapColumn_ >= kLastColumn && !wrap()) return false;
+      if (wrapColumn_ != 1) append(" ", 1);
+      ++wrapColumn_;
+    }
+    std::ptrdiff_t at = 0;  // the first byte not yet taken
+    while (at < size) {
+      // Every piece from `at` on that ends at or before `fits` goes on.
+      const std::ptrdiff_t fits = at + kLastColumn - wrapColumn_;
+      if (size <= fits) {
+        append(text + at, size - at);
+        wrapColumn_ += static_cast<std::int32_t>(size - at);
+        break;
+      }
+      // The piece that does not fit begins at the last space in
+      // (at, fits], or at `at` itself when there is none.
+      std::ptrdiff_t cut = at;
+      if (fits > at) {
+        const void* space = memrchr(text + at + 1, ' ', static_cast<std::size_t>(fits - at));
+        if (space != nullptr) cut = static_cast<const char*>(space) - text;
+      }
+      append(text + at, cut - at);
+      if (!wrap()) return false;
+      // That piece starts the new phrase whatever its length, without its
+      // leading space.
+      const void* next = cut + 1 < size ? std::memchr(text + cut + 1, ' ', static_cast<std::size_t>(size - cut - 1)) : nullptr;
+      const std::ptrdiff_t end = next != nullptr ? static_cast<const char*>(next) - text : size;
+      const std::ptrdiff_t from = text[cut] == ' ' ? cut + 1 : cut;
+      append(text + from, end - from);
+      wrapColumn_ = static_cast<std::int32_t>(1 + (end - cut));
+      at = end;
+    }
     if (size_ < kTextBound) buffer_[size_++] = ' ';
     return true;
   }
@@ -91,43 +80,34 @@ class Rewrapper {
   bool wrapped() const { return wrapped_; }
 
  private:
-  /// One piece of k bytes, of which kCopySize more may be read.
-  bool addPiece(const char* piece, std::size_t k) {
-    if (static_cast<std::int32_t>(k) > (static_cast<std::int32_t>(kPhraseLength) - wrapColumn_) - 1) {
-      handOver();
-      wrapColumn_ = 1;
-      if (load_.store.outOfMemory() || load_.store.full()) return false;
-      wrapped_ = true;
-    }
-    // Only a piece's first byte can be a space, and only there can the wrap
-    // column be 1: that space is not copied, but it is counted.
-    std::size_t from = (piece[0] == ' ' && wrapColumn_ == 1) ? 1 : 0;
-    // Bytes beyond the buffer's bound are lost.
-    std::size_t n = std::min(k - from, kTextBound - size_);
-    // Two calls, so that the common one has a size the compiler knows and
-    // copies inline; one call with either size would be a library copy of a
-    // varying length.
-    if (n <= kCopySize) {
-      std::memcpy(buffer_.data() + size_, piece + from, kCopySize);
-    } else {
-      std::memcpy(buffer_.data() + size_, piece + from, n);
-    }
-    size_ += n;
-    wrapColumn_ += static_cast<std::int32_t>(k);
+  // A piece fits while the wrap column after it stays below 80.
+  static constexpr std::int32_t kLastColumn = static_cast<std::int32_t>(kPhraseLength) - 1;
+
+  /// n more bytes on the phrase; those beyond the buffer's bound are lost.
+  void append(const char* bytes, std::ptrdiff_t n) {
+    std::size_t k = std::min(static_cast<std::size_t>(n), kTextBound - size_);
+    std::memcpy(buffer_.data() + size_, bytes, k);
+    size_ += k;
+  }
+
+  /// Hands the phrase over at a wrap point. False when the store can take
+  /// no more.
+  bool wrap() {
+    handOver();
+    wrapColumn_ = 1;
+    if (load_.store.outOfMemory() || load_.store.full()) return false;
+    wrapped_ = true;
     return true;
   }
 
-  /// The buffer to the store, which empties it when it stores it.
+  /// The buffer to the store; what the store takes leaves the buffer empty.
   void handOver() {
-    handOver_.assign(buffer_.data(), size_);
-    load_.store.storePhrase(handOver_, load_.messages);
-    if (handOver_.empty()) size_ = 0;
+    if (load_.store.storePhraseText({buffer_.data(), size_}, load_.messages)) size_ = 0;
   }
 
   SourceLoad& load_;
-  std::array<char, kTextBound + kCopySize> buffer_;  // the first size_ bytes hold the phrase
+  std::array<char, kTextBound> buffer_;  // the first size_ bytes hold the phrase
   std::size_t size_ = 0;
-  std::string handOver_;
   std::int32_t wrapColumn_ = 1;
   bool wrapped_ = false;
 };
@@ -189,18 +169,16 @@ void loadSourceFile(SourceLoad& load, std::string_view name) {
   std::unique_ptr<TextReader> file = load.platform.openTextFile(name);
   Rewrapper rewrap(load);
   bool stopped = false;
-  std::string line;  // one buffer for every line of the file
-  line.reserve(kTextBound + 1);
+  std::string stripped;
   std::uint32_t lineNumber = 0;
   while (!file->atEnd()) {
-    file->readLine(line, kTextBound);
+    std::string_view line = file->nextLine(kTextBound);
     ++lineNumber;
-    if (load.settings.stripPunctuation) line = stripToWords(line);
-    std::string_view trimmed = trim(line);
-    line.erase(static_cast<std::size_t>(trimmed.data() - line.data()) + trimmed.size());
-    line.erase(0, static_cast<std::size_t>(trimmed.data() - line.data()));
-    if (line.size() < kTextBound) line.push_back(' ');
-    if (!rewrap.addLine(line)) {
+    if (load.settings.stripPunctuation) {
+      stripped = stripToWords(line);
+      line = stripped;
+    }
+    if (!rewrap.addLine(trim(line))) {
       stopped = true;
       tellPassedOver(load, name, lineNumber);
       break;
