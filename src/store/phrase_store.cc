@@ -27,6 +27,19 @@ void PhraseStore::put(std::string_view text) {
   ++count_;
 }
 
+void PhraseStore::putFromBuffer(std::string_view text) {
+  // admits() has made sure of the room.
+  [[maybe_unused]] const bool taken = heap_.allocate(kBlockBytes);
+  const auto n = static_cast<std::uint8_t>(std::min(text.size(), kPhraseLength));
+  if (count_ == blocks_.size()) {
+    blocks_.emplace_back(n, text.data());
+  } else {
+    blocks_[count_] = Block(n, text.data());
+  }
+  wordCounts_[count_] = 0;
+  ++count_;
+}
+
 std::uint8_t* PhraseStore::wordEndsToFill(std::uint16_t slot) {
   if (!wordEnds_) wordEnds_ = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t{kMaxPhrases} * kWordEndRowSize);
   return wordEnds_.get() + (slot - 1u) * kWordEndRowSize;
@@ -34,11 +47,7 @@ std::uint8_t* PhraseStore::wordEndsToFill(std::uint16_t slot) {
 
 void PhraseStore::putBuiltIn(std::string_view text) { put(text); }
 
-void PhraseStore::storePhrase(std::string& text, Messages& messages) {
-  if (storePhraseText(text, messages)) text.clear();
-}
-
-bool PhraseStore::storePhraseText(std::string_view text, Messages& messages) {
+bool PhraseStore::admits(std::string_view text, Messages& messages) {
   if (text.empty() || text == " ") return false;
   if (full()) {
     messages.problem("Limit reached: " + std::to_string(kMaxPhrases));
@@ -49,7 +58,18 @@ bool PhraseStore::storePhraseText(std::string_view text, Messages& messages) {
     messages.problem("Out of memory. ");
     return false;
   }
+  return true;
+}
+
+void PhraseStore::storePhrase(std::string& text, Messages& messages) {
+  if (!admits(text, messages)) return;
   put(trim(text));
+  text.clear();
+}
+
+bool PhraseStore::storeFromBuffer(std::string_view text, Messages& messages) {
+  if (!admits(text, messages)) return false;
+  putFromBuffer(trim(text));
   return true;
 }
 

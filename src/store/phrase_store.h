@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 #include <string>
@@ -60,8 +61,10 @@ class PhraseStore {
   /// and write "Out of memory. ". On success the text is emptied; otherwise
   /// it is left as it was.
   void storePhrase(std::string& text, Messages& messages);
-  /// The same for a text the caller keeps: true when it was stored.
-  bool storePhraseText(std::string_view text, Messages& messages);
+  /// The same for a text the caller keeps, true when it was stored. The
+  /// text lies in a buffer of which kPhraseLength bytes from any of its
+  /// bytes may be read: the block is filled by one copy of that size.
+  bool storeFromBuffer(std::string_view text, Messages& messages);
 
   /// Adds text like storePhrase() but without the emptiness test and without
   /// a word; false (text untouched) when the store is full or the heap short.
@@ -72,11 +75,18 @@ class PhraseStore {
 
  private:
   struct Block {
-    std::uint8_t length = 0;
-    std::array<char, kPhraseLength> bytes{};
+    Block() : length(0), bytes{} {}
+    /// A block filled from kPhraseLength bytes, the first length of them
+    /// the phrase.
+    Block(std::uint8_t n, const char* from) : length(n) { std::memcpy(bytes.data(), from, kPhraseLength); }
+    std::uint8_t length;
+    std::array<char, kPhraseLength> bytes;
   };
   bool heapShort() const { return heap_.freeBytes() <= kBlockBytes; }
+  /// Whether a text may be stored, saying why not when it may not.
+  bool admits(std::string_view text, Messages& messages);
   void put(std::string_view text);
+  void putFromBuffer(std::string_view text);
 
   NotionalHeap heap_;
   std::uint16_t count_ = 0;

@@ -2,16 +2,93 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
 #include "platform/failure.h"
 #include "platform/file_names.h"
+#include "util/simd.h"
 #include "util/strings.h"
 
 namespace jabberix {
 
 namespace {
+
+/// The spaces of one line and the copying of its stretches. The SSE2 form
+/// takes the line sixteen bytes at a time, reading up to TextReader::kLineSlack
+/// bytes past it, and finds spaces as bits; the plain form searches and
+/// copies with the library's calls.
+class LineScan {
+ public:
+  LineScan(const char* text, std::size_t size) : text_(text), size_(size) {
+#if JABBERIX_SSE2
+    const __m128i space = _mm_set1_epi8(' ');
+    for (std::size_t at = 0; at < size; at += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      auto bits = static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space))));
+      spaces_[at / 64] |= bits << (at % 64);
+    }
+    // Only the line's own bytes count.
+    if (size % 64 != 0) spaces_[size / 64] &= (std::uint64_t{1} << (size % 64)) - 1;
+#endif
+  }
+
+  /// The last space in [from, to], or -1 when there is none; from <= to.
+  std::ptrdiff_t lastSpace(std::size_t from, std::size_t to) const {
+#if JABBERIX_SSE2
+    std::size_t word = to / 64;
+    std::uint64_t bits = spaces_[word] & (~std::uint64_t{0} >> (63 - to % 64));
+    while (bits == 0) {
+      if (word == from / 64) return -1;
+      bits = spaces_[--word];
+    }
+    auto at = static_cast<std::ptrdiff_t>(64 * word + 63 - static_cast<std::size_t>(std::countl_zero(bits)));
+    return at >= static_cast<std::ptrdiff_t>(from) ? at : -1;
+#else
+    const void* hit = memrchr(text_ + from, ' ', to - from + 1);
+    return hit != nullptr ? static_cast<const char*>(hit) - text_ : -1;
+#endif
+  }
+
+  /// The first space at `from` or later, or the size.
+  std::size_t nextSpace(std::size_t from) const {
+    if (from >= size_) return size_;
+#if JABBERIX_SSE2
+    std::size_t word = from / 64;
+    std::uint64_t bits = spaces_[word] & (~std::uint64_t{0} << (from % 64));
+    while (bits == 0) {
+      if (++word == spaces_.size()) return size_;
+      bits = spaces_[word];
+    }
+    return 64 * word + static_cast<std::size_t>(std::countr_zero(bits));
+#else
+    const void* hit = std::memchr(text_ + from, ' ', size_ - from);
+    return hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_) : size_;
+#endif
+  }
+
+  /// Copies the n bytes at `from` to `to`, where 15 bytes more may be
+  /// written.
+  void copy(char* to, std::size_t from, std::size_t n) const {
+#if JABBERIX_SSE2
+    for (std::size_t i = 0; i < n; i += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + from + i)));
+#else
+    std::memcpy(to, text_ + from, n);
+#endif
+  }
+
+ private:
+  const char* text_;
+  std::size_t size_;
+#if JABBERIX_SSE2
+  std::array<std::uint64_t, (kTextBound + 63) / 64> spaces_{};
+#endif
+};
+
+static_assert(TextReader::kLineSlack >= 16, "a line is scanned and copied sixteen bytes at a time");
 
 /// The running state of one file: phrases never span two files.
 ///
@@ -33,20 +110,20 @@ class Rewrapper {
   /// Re-wraps one trimmed line of at most kTextBound bytes. False when the
   /// store filled up or memory ran short: the load stops there.
   bool addLine(std::string_view line) {
-    const char* text = line.data();
     const auto size = static_cast<std::ptrdiff_t>(line.size());
     if (size == 0) {
       // An empty line is one piece: the space that ends it.
       if (wrapColumn_ >= kLastColumn && !wrap()) return false;
-      if (wrapColumn_ != 1) append(" ", 1);
+      if (wrapColumn_ != 1 && size_ < kTextBound) buffer_[size_++] = ' ';
       ++wrapColumn_;
     }
+    const LineScan scan(line.data(), line.size());
     std::ptrdiff_t at = 0;  // the first byte not yet taken
     while (at < size) {
       // Every piece from `at` on that ends at or before `fits` goes on.
       const std::ptrdiff_t fits = at + kLastColumn - wrapColumn_;
       if (size <= fits) {
-        append(text + at, size - at);
+        append(scan, at, size - at);
         wrapColumn_ += static_cast<std::int32_t>(size - at);
         break;
       }
@@ -54,17 +131,16 @@ class Rewrapper {
       // (at, fits], or at `at` itself when there is none.
       std::ptrdiff_t cut = at;
       if (fits > at) {
-        const void* space = memrchr(text + at + 1, ' ', static_cast<std::size_t>(fits - at));
-        if (space != nullptr) cut = static_cast<const char*>(space) - text;
+        std::ptrdiff_t space = scan.lastSpace(static_cast<std::size_t>(at + 1), static_cast<std::size_t>(fits));
+        if (space >= 0) cut = space;
       }
-      append(text + at, cut - at);
+      append(scan, at, cut - at);
       if (!wrap()) return false;
       // That piece starts the new phrase whatever its length, without its
       // leading space.
-      const void* next = cut + 1 < size ? std::memchr(text + cut + 1, ' ', static_cast<std::size_t>(size - cut - 1)) : nullptr;
-      const std::ptrdiff_t end = next != nullptr ? static_cast<const char*>(next) - text : size;
-      const std::ptrdiff_t from = text[cut] == ' ' ? cut + 1 : cut;
-      append(text + from, end - from);
+      const auto end = static_cast<std::ptrdiff_t>(scan.nextSpace(static_cast<std::size_t>(cut + 1)));
+      const std::ptrdiff_t from = line[static_cast<std::size_t>(cut)] == ' ' ? cut + 1 : cut;
+      append(scan, from, end - from);
       wrapColumn_ = static_cast<std::int32_t>(1 + (end - cut));
       at = end;
     }
@@ -83,10 +159,11 @@ class Rewrapper {
   // A piece fits while the wrap column after it stays below 80.
   static constexpr std::int32_t kLastColumn = static_cast<std::int32_t>(kPhraseLength) - 1;
 
-  /// n more bytes on the phrase; those beyond the buffer's bound are lost.
-  void append(const char* bytes, std::ptrdiff_t n) {
+  /// n bytes of the line from `from` on the phrase; those beyond the
+  /// buffer's bound are lost.
+  void append(const LineScan& scan, std::ptrdiff_t from, std::ptrdiff_t n) {
     std::size_t k = std::min(static_cast<std::size_t>(n), kTextBound - size_);
-    std::memcpy(buffer_.data() + size_, bytes, k);
+    scan.copy(buffer_.data() + size_, static_cast<std::size_t>(from), k);
     size_ += k;
   }
 
@@ -102,11 +179,15 @@ class Rewrapper {
 
   /// The buffer to the store; what the store takes leaves the buffer empty.
   void handOver() {
-    if (load_.store.storePhraseText({buffer_.data(), size_}, load_.messages)) size_ = 0;
+    if (load_.store.storeFromBuffer({buffer_.data(), size_}, load_.messages)) size_ = 0;
   }
 
   SourceLoad& load_;
-  std::array<char, kTextBound> buffer_;  // the first size_ bytes hold the phrase
+  // The first size_ bytes hold the phrase. Past the bound there is room for
+  // a copy's last sixteen bytes and for the store to take a whole block's
+  // worth from any byte; cleared, so that what a block holds past its
+  // phrase is the same every run.
+  std::array<char, kTextBound + kPhraseLength> buffer_{};
   std::size_t size_ = 0;
   std::int32_t wrapColumn_ = 1;
   bool wrapped_ = false;
