@@ -219,35 +219,22 @@ void tellPassedOver(SourceLoad& load, std::string_view source, std::uint32_t lin
                          "; the text from here on is passed over");
 }
 
-void loadFileSet(SourceLoad& load, std::string_view pattern) {
-  load.messages.note("Parsing: " + std::string(pattern));
-  std::string directory(directoryPart(pattern));
-  int searchError = 0;
-  const NameList names = load.platform.findFiles(pattern, searchError);
-  if (searchError != 0) {
-    load.messages.complain("cannot search the directory of " + quotedName(pattern) + ": " +
-                           fileProblemText(searchError));
-  } else if (names.empty()) {
-    load.messages.complain("no file matches " + quotedName(pattern));
-  }
-  std::string name;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    name.assign(directory).append(names[i]);
-    loadSourceFile(load, name);
-  }
-}
+namespace {
 
-void loadSourceFile(SourceLoad& load, std::string_view name) {
+/// Loads one file: name as the user wrote it, path where resolveName()
+/// found it.
+void loadNamedFile(SourceLoad& load, std::string_view name, const std::string& path) {
   if (load.store.outOfMemory() || load.store.full()) {
     tellPassedOver(load, name, 0);
     return;
   }
-  if (int error = load.platform.fileOpenError(name); error != 0) {
+  int error = 0;
+  std::unique_ptr<TextReader> file = openResolvedFile(load.platform.fileTree(), name, path, error);
+  if (file == nullptr) {
     load.messages.problem("File not found: \"" + std::string(name) + "\"");
     if (!isMissing(error)) load.messages.complain("cannot open " + quotedName(name) + ": " + fileProblemText(error));
     throw ProgramExit{1};
   }
-  std::unique_ptr<TextReader> file = load.platform.openTextFile(name);
   Rewrapper rewrap(load);
   bool stopped = false;
   std::string stripped;
@@ -271,6 +258,41 @@ void loadSourceFile(SourceLoad& load, std::string_view name) {
     ++load.sourceFileCount;
     load.messages.note("Source File #" + std::to_string(load.sourceFileCount) + ": " + std::string(name));
   }
+}
+
+}  // namespace
+
+void loadFileSet(SourceLoad& load, std::string_view pattern) {
+  load.messages.note("Parsing: " + std::string(pattern));
+  std::string_view directory = directoryPart(pattern);
+  // The directory is found once: the search and every file of it start
+  // from where it is on disk, so that no name is taken apart again
+  // component by component. (A name holding a NUL byte names nothing and is
+  // left to the search to turn down.)
+  std::string path;
+  if (!directory.empty() && pattern.find('\0') == std::string_view::npos)
+    path = resolveName(load.platform.fileTree(), directory);
+  else
+    path = directory;
+  const std::size_t pathSize = path.size();
+  int searchError = 0;
+  const NameList names = load.platform.findFiles(path.append(pattern.substr(directory.size())), searchError);
+  if (searchError != 0) {
+    load.messages.complain("cannot search the directory of " + quotedName(pattern) + ": " +
+                           fileProblemText(searchError));
+  } else if (names.empty()) {
+    load.messages.complain("no file matches " + quotedName(pattern));
+  }
+  std::string name;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    name.assign(directory).append(names[i]);
+    path.resize(pathSize);
+    loadNamedFile(load, name, path.append(names[i]));
+  }
+}
+
+void loadSourceFile(SourceLoad& load, std::string_view name) {
+  loadNamedFile(load, name, resolveName(load.platform.fileTree(), name));
 }
 
 }  // namespace jabberix
