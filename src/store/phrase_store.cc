@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/prefault.h"
 #include "util/strings.h"
 
 namespace jabberix {
@@ -13,11 +14,22 @@ PhraseStore::PhraseStore(std::uint32_t heapBytes) : heap_(heapBytes) {
   blocks_.reserve(kMaxPhrases);
 }
 
+void PhraseStore::prepareBlocks() {
+  // The blocks' memory is first written here, a page at a time, and each
+  // page's first write costs a fault that takes longer than filling the
+  // page. Past the first stretch, which a short run may not fill, each
+  // stretch is asked for in one go.
+  if (count_ % kPreparedBlocks != 0 || count_ == 0 || count_ != blocks_.size()) return;
+  const std::size_t blocks = std::min<std::size_t>(kPreparedBlocks, blocks_.capacity() - count_);
+  prefaultForWriting(blocks_.data() + count_, blocks * sizeof(Block));
+}
+
 void PhraseStore::put(std::string_view text) {
   // storePhrase and appendPhrase make sure of the room first. A built-in
   // phrase is put without a test, as it must be; on a heap with no room
   // for its block (only a test makes one that small) it takes no bytes.
   [[maybe_unused]] const bool taken = heap_.allocate(kBlockBytes);
+  prepareBlocks();
   if (count_ == blocks_.size()) blocks_.emplace_back();
   Block& b = blocks_[count_];
   std::size_t n = std::min(text.size(), kPhraseLength);
@@ -31,6 +43,7 @@ void PhraseStore::putFromBuffer(std::string_view text) {
   // admits() has made sure of the room.
   [[maybe_unused]] const bool taken = heap_.allocate(kBlockBytes);
   const auto n = static_cast<std::uint8_t>(std::min(text.size(), kPhraseLength));
+  prepareBlocks();
   if (count_ == blocks_.size()) {
     blocks_.emplace_back(n, text.data());
   } else {

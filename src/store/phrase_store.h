@@ -87,6 +87,10 @@ class PhraseStore {
   bool admits(std::string_view text, Messages& messages);
   void put(std::string_view text);
   void putFromBuffer(std::string_view text);
+  /// Before a block is first made: the memory of the next stretch of
+  /// blocks, when a new one begins, asked for at once.
+  void prepareBlocks();
+  static constexpr std::uint16_t kPreparedBlocks = 800;  // about 64 KB
 
   NotionalHeap heap_;
   std::uint16_t count_ = 0;

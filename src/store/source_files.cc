@@ -244,7 +244,9 @@ void loadNamedFile(SourceLoad& load, std::string_view name, const std::string& p
     ++lineNumber;
     if (load.settings.stripPunctuation) {
       stripped = stripToWords(line);
-      line = stripped;
+      const std::size_t size = stripped.size();
+      stripped.append(TextReader::kLineSlack, '\0');  // read past, like the reader's lines
+      line = std::string_view(stripped).substr(0, size);
     }
     if (!rewrap.addLine(trim(line))) {
       stopped = true;
