@@ -4,7 +4,14 @@
 #include <bit>
 #include <cstring>
 
-#include "util/simd.h"
+// The same switch as util/simd.h, which this layer lies below: SSE2 where
+// the machine has it, the plain scan in a JABBERIX_NO_SIMD build.
+#if defined(__SSE2__) && !defined(JABBERIX_NO_SIMD)
+#define JABBERIX_READER_SSE2 1
+#include <emmintrin.h>
+#else
+#define JABBERIX_READER_SSE2 0
+#endif
 
 namespace jabberix {
 
@@ -40,7 +47,7 @@ namespace {
 
 /// The first byte in [start, stop) that ends a line (CR, LF or 26), or stop.
 const char* lineStop(const char* start, const char* stop) {
-#if JABBERIX_SSE2
+#if JABBERIX_READER_SSE2
   // Sixteen bytes at a time, all three tested at once; the last few bytes
   // of the buffer one by one, so that nothing past it is read.
   const __m128i lf = _mm_set1_epi8('\n');
