@@ -299,14 +299,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string before = platform.written();
   platform.failWritesAfter = before.size() + outputBound(s);
-  std::string all;
   try {
     runBabble(state->store, state->random, state->flow, state->console, state->settings, state->memoryBaseline);
-    all = platform.written();
+    platform.written();
   } catch (const IoFailure&) {
     violation("the run wrote more than its line budget allows", std::to_string(outputBound(s)) + " bytes");
   }
 
+  const std::string& all = platform.written();
   // To a terminal no line waits for the next: every line end ends a write.
   if (setup.terminal) {
     std::size_t write = 0;
