@@ -8,20 +8,19 @@
 
 namespace jabberix {
 
-PhraseStore::PhraseStore(std::uint32_t heapBytes) : heap_(heapBytes) {
-  // Room for every block at once, so that none moves; a block is made (and
-  // its memory touched) only when a phrase first needs it.
-  blocks_.reserve(kMaxPhrases);
-}
+PhraseStore::PhraseStore(std::uint32_t heapBytes) : heap_(heapBytes) {}
 
-void PhraseStore::prepareBlocks() {
-  // The blocks' memory is first written here, a page at a time, and each
-  // page's first write costs a fault that takes longer than filling the
-  // page. Past the first stretch, which a short run may not fill, each
-  // stretch is asked for in one go.
-  if (count_ % kPreparedBlocks != 0 || count_ == 0 || count_ != blocks_.size()) return;
-  const std::size_t blocks = std::min<std::size_t>(kPreparedBlocks, blocks_.capacity() - count_);
-  prefaultForWriting(blocks_.data() + count_, blocks * sizeof(Block));
+PhraseStore::Block& PhraseStore::nextBlock() {
+  std::unique_ptr<Block[]>& chunk = blocks_[count_ / kChunkSlots];
+  if (!chunk) {
+    // The chunk is cleared as it is made, which writes every page of it
+    // for the first time, and each first write costs a fault that takes
+    // longer than clearing the page: the pages are asked for in one go.
+    chunk = std::make_unique_for_overwrite<Block[]>(kChunkSlots);
+    prefaultForWriting(chunk.get(), kChunkSlots * sizeof(Block));
+    std::fill_n(chunk.get(), kChunkSlots, Block{});
+  }
+  return chunk[count_ % kChunkSlots];
 }
 
 void PhraseStore::put(std::string_view text) {
@@ -29,9 +28,7 @@ void PhraseStore::put(std::string_view text) {
   // phrase is put without a test, as it must be; on a heap with no room
   // for its block (only a test makes one that small) it takes no bytes.
   [[maybe_unused]] const bool taken = heap_.allocate(kBlockBytes);
-  prepareBlocks();
-  if (count_ == blocks_.size()) blocks_.emplace_back();
-  Block& b = blocks_[count_];
+  Block& b = nextBlock();
   std::size_t n = std::min(text.size(), kPhraseLength);
   std::memcpy(b.bytes.data(), text.data(), n);
   b.length = static_cast<std::uint8_t>(n);
@@ -42,20 +39,23 @@ void PhraseStore::put(std::string_view text) {
 void PhraseStore::putFromBuffer(std::string_view text) {
   // admits() has made sure of the room.
   [[maybe_unused]] const bool taken = heap_.allocate(kBlockBytes);
-  const auto n = static_cast<std::uint8_t>(std::min(text.size(), kPhraseLength));
-  prepareBlocks();
-  if (count_ == blocks_.size()) {
-    blocks_.emplace_back(n, text.data());
-  } else {
-    blocks_[count_] = Block(n, text.data());
-  }
+  Block& b = nextBlock();
+  std::memcpy(b.bytes.data(), text.data(), kPhraseLength);
+  b.length = static_cast<std::uint8_t>(std::min(text.size(), kPhraseLength));
   wordCounts_[count_] = 0;
   ++count_;
 }
 
 std::uint8_t* PhraseStore::wordEndsToFill(std::uint16_t slot) {
-  if (!wordEnds_) wordEnds_ = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t{kMaxPhrases} * kWordEndRowSize);
-  return wordEnds_.get() + (slot - 1u) * kWordEndRowSize;
+  const std::size_t i = slot - 1u;
+  std::unique_ptr<std::uint8_t[]>& chunk = wordEnds_[i / kChunkSlots];
+  if (!chunk) {
+    // Rows are filled at random slots, so most pages of a chunk are soon
+    // written: like the blocks, they are asked for in one go.
+    chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kChunkSlots * kWordEndRowSize);
+    prefaultForWriting(chunk.get(), kChunkSlots * kWordEndRowSize);
+  }
+  return chunk.get() + (i % kChunkSlots) * kWordEndRowSize;
 }
 
 void PhraseStore::putBuiltIn(std::string_view text) { put(text); }

@@ -87,6 +87,25 @@ TEST(PhraseStore, SixThousandThenLimitReached) {
   EXPECT_EQ(f.written(), "Limit reached: 6000\r\n");
 }
 
+TEST(PhraseStore, EverySlotKeepsItsOwnBlockAndRowUpToTheLast) {
+  // Slots are kept in chunks; each slot, on either side of every chunk's
+  // edge, has a block and a word-end row of its own.
+  StoreFixture f;
+  f.fillTo(6000);
+  for (std::uint16_t slot = 1; slot <= 6000; ++slot) {
+    std::uint8_t* row = f.store.wordEndsToFill(slot);
+    for (std::size_t k = 0; k < kWordEndRowSize; ++k) row[k] = static_cast<std::uint8_t>(slot + k);
+  }
+  for (std::uint16_t slot = 1; slot <= 6000; ++slot) {
+    const std::string expected = "p" + std::to_string(slot);
+    ASSERT_EQ(f.store.text(slot), expected) << slot;
+    ASSERT_EQ(std::string(f.store.blockBytes(slot), expected.size()), expected) << slot;
+    ASSERT_EQ(f.store.wordEnds(slot), f.store.wordEndsToFill(slot)) << slot;
+    for (std::size_t k = 0; k < kWordEndRowSize; ++k)
+      ASSERT_EQ(f.store.wordEnds(slot)[k], static_cast<std::uint8_t>(slot + k)) << slot;
+  }
+}
+
 TEST(PhraseStore, EightyOneFreeBytesAreTooFewEightyTwoAreEnough) {
   {
     StoreFixture f(81);
@@ -183,7 +202,7 @@ TEST(PhraseStore, AppendPhraseRefusesOnTheSameHeapTestQuietly) {
 TEST(PhraseStore, StoringFromABufferIsStoringAText) {
   // The loader's path, which copies a whole block's worth from its buffer,
   // against storePhrase(), on texts of every kind, through a full store
-  // (past every stretch of blocks asked for at once) and a short heap.
+  // (past the first chunk of blocks) and a short heap.
   const std::string kinds[] = {"", " ", "  ", " \b", "word", "  two words  ", std::string(100, 'x'),
                                " \b" + std::string(79, 'y') + "z ", std::string(255, 'w')};
   for (std::uint32_t heap : {NotionalHeap::kDefaultSize, std::uint32_t{81 * 30 + 5}}) {
