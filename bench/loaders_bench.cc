@@ -114,7 +114,7 @@ BENCHMARK(BM_NextLine)->Unit(benchmark::kMillisecond);
 
 // The first write to each page of memory new to the process, as the store's
 // blocks are written when a file fills them: /0 a fault a page, /1 asked for
-// in one go first, as the store asks for each stretch of blocks.
+// in one go first, as the store asks for each chunk of blocks.
 void BM_FirstWrites(benchmark::State& state) {
   constexpr std::size_t kBytes = 64 * 1024;
   const bool prefault = state.range(0) != 0;

@@ -49,12 +49,9 @@ void PhraseStore::putFromBuffer(std::string_view text) {
 std::uint8_t* PhraseStore::wordEndsToFill(std::uint16_t slot) {
   const std::size_t i = slot - 1u;
   std::unique_ptr<std::uint8_t[]>& chunk = wordEnds_[i / kChunkSlots];
-  if (!chunk) {
-    // Rows are filled at random slots, so most pages of a chunk are soon
-    // written: like the blocks, they are asked for in one go.
-    chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kChunkSlots * kWordEndRowSize);
-    prefaultForWriting(chunk.get(), kChunkSlots * kWordEndRowSize);
-  }
+  // Asking for a chunk's pages in one go, as for the blocks, measured no
+  // faster: rows are filled a few at a time, at random slots.
+  if (!chunk) chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kChunkSlots * kWordEndRowSize);
   return chunk.get() + (i % kChunkSlots) * kWordEndRowSize;
 }
 
