@@ -10,10 +10,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "babble/fragments.h"
 #include "store/phrase_store.h"
 #include "terminal/flow_writer.h"
+#include "util/strings.h"
 
 namespace jabberix {
 
@@ -35,6 +37,19 @@ class PieceBuffer {
   /// The fragment followed by the tail, its first byte upper-cased when
   /// capitalise is set. Valid until the next make().
   PieceText make(const PickedFragment& fragment, const Tail& tail, bool capitalise);
+
+  /// make() in steps, for the composer, which knows its fragments by their
+  /// bounds in the block: first the whole block in...
+  void putBlock(const char* block) { std::memcpy(bytes_.data(), block, kPhraseLength); }
+  /// ...then the fragment's bounds in it (start <= stop <= kPhraseLength)
+  /// and its tail. Capitalising upper-cases the byte at start, which is the
+  /// tail's first when the fragment is empty: a tail has no letters, so no
+  /// test for that. Inline, as the composer makes every piece with it.
+  PieceText piece(std::size_t start, std::size_t stop, const Tail& tail, bool capitalise) {
+    std::memcpy(bytes_.data() + stop, tail.bytes.data(), tail.bytes.size());
+    if (capitalise) bytes_[start] = upperCaseChar(bytes_[start]);
+    return PieceText(std::string_view(bytes_.data() + start, stop - start + tail.size));
+  }
 
  private:
   /// A piece ends at most this far into the buffer: a fragment lies within
