@@ -9,8 +9,10 @@ namespace jabberix {
 
 PhraseStore::PhraseStore(std::uint32_t heapBytes) : heap_(heapBytes) {
   // Room for every block at once, so that none moves; a block is made (and
-  // its memory touched) only when a phrase first needs it.
-  blocks_.reserve(kMaxPhrases);
+  // its memory touched) only when a phrase first needs it. The one more
+  // block is never made: it is the room that a copy of a fixed size may
+  // read past the last block (kBlockReadAhead).
+  blocks_.reserve(kMaxPhrases + 1);
 }
 
 void PhraseStore::put(std::string_view text) {

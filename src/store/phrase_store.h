@@ -19,6 +19,10 @@ namespace jabberix {
 inline constexpr std::uint16_t kMaxPhrases = 6000;
 inline constexpr std::size_t kPhraseLength = 80;
 inline constexpr std::uint32_t kBlockBytes = 1 + kPhraseLength;  // a length byte and the phrase's room
+/// Bytes after the end of every block's kPhraseLength bytes that may be
+/// read, for copies of a fixed size: one block more is always allocated
+/// than is ever filled.
+inline constexpr std::size_t kBlockReadAhead = kBlockBytes;
 /// Entries in a phrase's row of word ends: word ends are never adjacent and
 /// index 0 is none, so a phrase has at most half its room of them; one more
 /// entry holds its length.
@@ -37,7 +41,8 @@ class PhraseStore {
   }
   /// The whole block of slot 1..count(): kPhraseLength bytes, of which the
   /// first text(slot).size() are the phrase and the rest are left over. For
-  /// scans that read a phrase several bytes at a time.
+  /// scans that read a phrase several bytes at a time; kBlockReadAhead
+  /// bytes after them may be read as well.
   const char* blockBytes(std::uint16_t slot) const { return blocks_[slot - 1].bytes.data(); }
   /// The cached word count of a slot; 0 until it has been counted.
   std::uint8_t& wordCount(std::uint16_t slot) { return wordCounts_[slot - 1]; }
@@ -79,7 +84,7 @@ class PhraseStore {
   NotionalHeap heap_;
   std::uint16_t count_ = 0;
   bool outOfMemory_ = false;
-  std::vector<Block> blocks_;  // room for kMaxPhrases, allocated once
+  std::vector<Block> blocks_;  // room for kMaxPhrases and one more, allocated once
   std::array<std::uint8_t, kMaxPhrases> wordCounts_{};
   // Made at the first count and never cleared: only the rows of counted
   // slots are read, so the memory of a row is touched only when it is

@@ -1,12 +1,16 @@
-// The FlowWriter writes whole runs of chunks at once; here it is held to
-// the byte-at-a-time reading of its rules on many random pieces and
+// The FlowWriter writes whole runs of chunks at once, and a piece that
+// ends before the wrapping column straight from its parts; here it is held
+// to the byte-at-a-time reading of its rules on many random pieces and
 // settings, the edge columns 0 and 1 and the tiny wrapping columns among
 // them.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
 #include <random>
 #include <string>
 
+#include "babble/piece_buffer.h"
 #include "support/pieces.h"
 #include "support/scripted_platform.h"
 #include "terminal/flow_writer.h"
@@ -67,6 +71,66 @@ std::string randomPiece(std::mt19937& rng) {
   std::string piece(length, ' ');
   for (char& c : piece) c = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? ' ' : 'x';
   return piece;
+}
+
+/// A fragment in a phrase block with the store's room after it, random
+/// bytes around it, a tail from a table and a capital now and then: the
+/// pieces the composer makes, which go out in copies from their parts.
+struct PartsMaker {
+  PieceText operator()(std::mt19937& rng, std::string& text) {
+    static constexpr Tail kTails[] = {"", " ", ", ", ". ", "... ", "x", "ab c", " q", "  ", "abcdefg"};
+    for (char& c : block) c = std::uniform_int_distribution<int>(0, 2)(rng) == 0 ? ' ' : 'y';
+    const std::string fragment = randomPiece(rng);
+    const std::size_t at = std::uniform_int_distribution<std::size_t>(0, kPhraseLength - fragment.size())(rng);
+    fragment.copy(block.data() + at, fragment.size());
+    const Tail& tail = kTails[std::uniform_int_distribution<std::size_t>(0, std::size(kTails) - 1)(rng)];
+    const bool capitalise = std::uniform_int_distribution<int>(0, 2)(rng) == 0;
+    text = fragment + std::string(tail.bytes.data(), tail.size);
+    if (capitalise && !fragment.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return PieceBuffer().make(PickedFragment{{block.data() + at, fragment.size()}, block.data()}, tail, capitalise);
+  }
+  std::array<char, kPhraseLength + kBlockReadAhead> block;
+};
+
+TEST(FlowWriterChunks, PiecesFromTheirPartsAsOneByteAtATime) {
+  std::mt19937 rng(77);
+  const std::uint16_t columns[] = {0, 1, 2, 3, 9, 20, 40, 75, 300};
+  for (int round = 0; round < 300; ++round) {
+    TerminalSettings settings;
+    settings.maxColumn = columns[round % std::size(columns)];
+    ScriptedPlatform platform;
+    Console console(platform, settings);
+    FlowWriter flow;
+    flow.indentText.assign(round % 3 == 0 ? 2 : 0, ' ');
+    PartsMaker makePiece;
+    Reference reference;
+    reference.indent = flow.indentText;
+    for (int i = 0; i < 80; ++i) {
+      std::string text;
+      const PieceText piece = makePiece(rng, text);
+      ASSERT_EQ(piece.size(), text.size());
+      PieceStart start = PieceStart::Inner;
+      if (std::uniform_int_distribution<int>(0, 3)(rng) == 0)
+        start = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? PieceStart::Paragraph : PieceStart::Sentence;
+      writeFlowing(flow, console, start, piece);
+      reference.write(settings, start, text);
+      ASSERT_EQ(flow.column, reference.column) << "round " << round << " piece " << i;
+      ASSERT_EQ(platform.written(), reference.out) << "round " << round << " piece " << i;
+    }
+  }
+}
+
+TEST(FlowWriterChunks, CopyPieceWritesTheFragmentCapitalisedAndTheTail) {
+  std::mt19937 rng(5);
+  PartsMaker makePiece;
+  for (int i = 0; i < 2000; ++i) {
+    std::string text;
+    const PieceText piece = makePiece(rng, text);
+    std::array<char, kMaxPieceLength> room;
+    room.fill('#');
+    ASSERT_EQ(copyPiece(piece, room.data()), text.size());
+    ASSERT_EQ(std::string(room.data(), text.size()), text) << i;
+  }
 }
 
 TEST(FlowWriterChunks, SameBytesAsOneByteAtATime) {
