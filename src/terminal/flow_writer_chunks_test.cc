@@ -10,7 +10,6 @@
 #include <random>
 #include <string>
 
-#include "babble/piece_buffer.h"
 #include "support/pieces.h"
 #include "support/scripted_platform.h"
 #include "terminal/flow_writer.h"
@@ -73,23 +72,23 @@ std::string randomPiece(std::mt19937& rng) {
   return piece;
 }
 
-/// A fragment in a phrase block with the store's room after it, random
-/// bytes around it, a tail from a table and a capital now and then: the
-/// pieces the composer makes, which go out in copies from their parts.
-struct PartsMaker {
+/// A piece in its parts: a random fragment at a random place in a block of
+/// random bytes, a tail from a table and a capital now and then, as the
+/// composer makes them; `text` gets the piece's bytes as they read.
+struct RandomParts {
   PieceText operator()(std::mt19937& rng, std::string& text) {
     static constexpr Tail kTails[] = {"", " ", ", ", ". ", "... ", "x", "ab c", " q", "  ", "abcdefg"};
-    for (char& c : block) c = std::uniform_int_distribution<int>(0, 2)(rng) == 0 ? ' ' : 'y';
+    std::string around(97, 'y');
+    for (char& c : around) c = std::uniform_int_distribution<int>(0, 2)(rng) == 0 ? ' ' : 'y';
     const std::string fragment = randomPiece(rng);
     const std::size_t at = std::uniform_int_distribution<std::size_t>(0, kPhraseLength - fragment.size())(rng);
-    fragment.copy(block.data() + at, fragment.size());
     const Tail& tail = kTails[std::uniform_int_distribution<std::size_t>(0, std::size(kTails) - 1)(rng)];
     const bool capitalise = std::uniform_int_distribution<int>(0, 2)(rng) == 0;
     text = fragment + std::string(tail.bytes.data(), tail.size);
     if (capitalise && !fragment.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    return PieceBuffer().make(PickedFragment{{block.data() + at, fragment.size()}, block.data()}, tail, capitalise);
+    return make(around, fragment, at, tail, capitalise);
   }
-  std::array<char, kPhraseLength + kBlockReadAhead> block;
+  test_support::PartsMaker make;
 };
 
 TEST(FlowWriterChunks, PiecesFromTheirPartsAsOneByteAtATime) {
@@ -102,7 +101,7 @@ TEST(FlowWriterChunks, PiecesFromTheirPartsAsOneByteAtATime) {
     Console console(platform, settings);
     FlowWriter flow;
     flow.indentText.assign(round % 3 == 0 ? 2 : 0, ' ');
-    PartsMaker makePiece;
+    RandomParts makePiece;
     Reference reference;
     reference.indent = flow.indentText;
     for (int i = 0; i < 80; ++i) {
@@ -122,7 +121,7 @@ TEST(FlowWriterChunks, PiecesFromTheirPartsAsOneByteAtATime) {
 
 TEST(FlowWriterChunks, CopyPieceWritesTheFragmentCapitalisedAndTheTail) {
   std::mt19937 rng(5);
-  PartsMaker makePiece;
+  RandomParts makePiece;
   for (int i = 0; i < 2000; ++i) {
     std::string text;
     const PieceText piece = makePiece(rng, text);
