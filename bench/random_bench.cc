@@ -1,9 +1,14 @@
-// The random source's stirring step, and the readings of the clock that
-// every step makes.
+// The random source's stirring step, and the readings of the clock and of
+// the kernel's random bytes that every step makes.
 #include <benchmark/benchmark.h>
+#include <sys/random.h>
+
+#include <ctime>
 
 #include "babble/random_source.h"
 #include "platform/linux_platform.h"
+#include "platform/random_pool.h"
+#include "platform/system_clock.h"
 #include "support/scripted_platform.h"
 
 namespace jabberix {
@@ -56,6 +61,70 @@ void BM_LinuxTimerTicks(benchmark::State& state) {
 }
 BENCHMARK(BM_LinuxTimerTicks);
 
+// One reading of the system clock through the kernel's virtual shared
+// object directly, and through the C library.
+void BM_SystemClockDirect(benchmark::State& state) {
+  SystemClock clock;
+  for (auto _ : state) benchmark::DoNotOptimize(clock.hundredths());
+}
+BENCHMARK(BM_SystemClockDirect);
+
+void BM_SystemClockThroughCLibrary(benchmark::State& state) {
+  SystemClock clock(clock_gettime, SystemClock().clock(), LocalOffset());
+  for (auto _ : state) benchmark::DoNotOptimize(clock.hundredths());
+}
+BENCHMARK(BM_SystemClockThroughCLibrary);
+
+// The tick formula as one multiply and shift, and as the plain division.
+void BM_TicksFromHundredths(benchmark::State& state) {
+  std::uint32_t h = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ticksFromHundredths(h));
+    h = h == kHundredthsPerDay - 1 ? 0 : h + 1;
+  }
+}
+BENCHMARK(BM_TicksFromHundredths);
+
+void BM_TicksPlainDivision(benchmark::State& state) {
+  std::uint32_t h = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(static_cast<std::uint32_t>(std::uint64_t{h} * kTicksPerDay / kHundredthsPerDay));
+    h = h == kHundredthsPerDay - 1 ? 0 : h + 1;
+  }
+}
+BENCHMARK(BM_TicksPlainDivision);
+
+// The kernel's random bytes, one at a time from the pool, fetched in
+// process where the kernel offers that, and through the system call.
+void BM_RandomPool(benchmark::State& state) {
+  RandomPool pool;
+  for (auto _ : state) benchmark::DoNotOptimize(pool.take());
+  state.SetLabel(pool.fetchesInProcess() ? "in process" : "system call");
+}
+BENCHMARK(BM_RandomPool);
+
+void BM_RandomPoolSystemCall(benchmark::State& state) {
+  RandomPool pool(getrandom);
+  for (auto _ : state) benchmark::DoNotOptimize(pool.take());
+}
+BENCHMARK(BM_RandomPoolSystemCall);
+
+/// A Linux platform without a seed offered through the platform's calls
+/// alone, as a platform that hands no clock to the random source is.
+class ThroughCalls : public ScriptedPlatform {
+ public:
+  TimeOfDay timeOfDay() override { return real_.timeOfDay(); }
+  std::uint32_t hundredthsSinceMidnight() override { return real_.hundredthsSinceMidnight(); }
+  std::uint32_t timerTicks() override { return real_.timerTicks(); }
+  std::optional<std::uint8_t> unpredictableByte() override { return real_.unpredictableByte(); }
+
+ private:
+  LinuxPlatform real_{std::nullopt};
+};
+
+// The stirring step of a run without --seed: the system clock and the
+// random pool read directly, as the Linux platform offers them, and through
+// the platform's calls.
 void BM_LinuxStirSeed(benchmark::State& state) {
   LinuxPlatform platform(std::nullopt);
   RandomSource random;
@@ -65,6 +134,16 @@ void BM_LinuxStirSeed(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LinuxStirSeed);
+
+void BM_LinuxStirSeedThroughCalls(benchmark::State& state) {
+  ThroughCalls platform;
+  RandomSource random;
+  for (auto _ : state) {
+    stirSeed(random, platform);
+    benchmark::DoNotOptimize(random.seed);
+  }
+}
+BENCHMARK(BM_LinuxStirSeedThroughCalls);
 
 }  // namespace
 }  // namespace jabberix

@@ -134,8 +134,9 @@ void loadPhrases(ByteReader& in, ProgramState& state, const Settings& s) {
         if (arg == 0) {
           if (store.count() > 2) store.dropLastPhrase();
         } else {
+          std::string text;  // emptied by each append, its room kept
           for (unsigned i = 0; i < arg * 100u; ++i) {
-            std::string text = last;
+            text.assign(last);
             if (!store.appendPhrase(text)) break;
           }
         }
@@ -168,21 +169,36 @@ Babble takeApart(std::string_view region, const Settings& s) {
   region.remove_suffix(reset.size());
 
   Babble b;
+  b.text.reserve(region.size());
   std::size_t lineEnds = 0;
+  // Text is taken over a run at a time, and a line end counted wherever a
+  // line feed follows a carriage return in the text (a code between the two
+  // taken out).
+  auto take = [&](std::string_view text) {
+    const std::size_t from = b.text.size();
+    b.text.append(text);
+    for (std::size_t at = b.text.find('\n', from); at != std::string::npos; at = b.text.find('\n', at + 1))
+      if (at > 0 && b.text[at - 1] == '\r') ++lineEnds;
+  };
   // A prompt or a code is looked for only where its first byte stands.
   const char pauseStart = pause.front();
   const char codeStart = code.empty() ? '\0' : code.front();
   for (std::size_t i = 0; i < region.size();) {
-    const char c = region[i];
-    if (s.pauseEvery != 0 && c == pauseStart && region.substr(i).starts_with(pause)) {
+    std::size_t next = region.size();
+    if (s.pauseEvery != 0) next = std::min(next, region.find(pauseStart, i));
+    if (s.coloursOn) next = std::min(next, region.find(codeStart, i));
+    take(region.substr(i, next - i));
+    i = next;
+    if (i == region.size()) break;
+    if (s.pauseEvery != 0 && region[i] == pauseStart && region.substr(i).starts_with(pause)) {
       if (!b.text.ends_with("\r\n")) violation("a pause prompt not at the start of a line", shown(b.text));
       b.prompts.push_back(lineEnds);
       i += pause.size();
-    } else if (s.coloursOn && c == codeStart && region.substr(i).starts_with(code)) {
+    } else if (s.coloursOn && region[i] == codeStart && region.substr(i).starts_with(code)) {
       i += code.size();
     } else {
-      if (region[i] == '\n' && b.text.ends_with('\r')) ++lineEnds;
-      b.text.push_back(region[i++]);
+      take(region.substr(i, 1));
+      ++i;
     }
   }
   if (s.coloursOn && b.text.find_first_of(std::string_view("\x1b\x03", 2)) != std::string::npos)
@@ -299,14 +315,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string before = platform.written();
   platform.failWritesAfter = before.size() + outputBound(s);
-  std::string all;
   try {
     runBabble(state->store, state->random, state->flow, state->console, state->settings, state->memoryBaseline);
-    all = platform.written();
+    platform.written();
   } catch (const IoFailure&) {
     violation("the run wrote more than its line budget allows", std::to_string(outputBound(s)) + " bytes");
   }
 
+  const std::string& all = platform.written();
   // To a terminal no line waits for the next: every line end ends a write.
   if (setup.terminal) {
     std::size_t write = 0;

@@ -288,16 +288,16 @@ void checkBabbleTail(const RunOutput& run) {
 
 std::vector<std::string> textLines(std::string_view text) {
   std::vector<std::string> lines;
+  text = text.substr(0, std::min(text.find('\x1a'), text.size()));
   std::size_t i = 0;
-  auto atEnd = [&] { return i >= text.size() || text[i] == 26; };
-  while (!atEnd()) {
-    std::string line;
-    while (!atEnd() && text[i] != '\r' && text[i] != '\n') line.push_back(text[i++]);
-    if (!atEnd()) {
-      bool cr = text[i++] == '\r';
-      if (cr && !atEnd() && text[i] == '\n') ++i;
+  while (i < text.size()) {
+    const std::size_t stop = std::min(text.find_first_of("\r\n", i), text.size());
+    lines.emplace_back(text.substr(i, std::min<std::size_t>(stop - i, 255)));
+    i = stop;
+    if (i < text.size()) {
+      const bool cr = text[i++] == '\r';
+      if (cr && i < text.size() && text[i] == '\n') ++i;
     }
-    lines.push_back(line.substr(0, 255));
   }
   return lines;
 }

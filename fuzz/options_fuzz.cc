@@ -243,7 +243,7 @@ void checkPlainRun(const std::vector<std::string>& arguments, const std::string&
   layOutFiles(platform, script);
   platform.failWritesAfter = kOutputCap;
   const int plainStatus = runProgram(platform, arguments, NotionalHeap::kDefaultSize, true);
-  const std::string plain = platform.written();
+  const std::string& plain = platform.written();
   if (plainStatus != status) violation("--plain changed the exit status", std::to_string(plainStatus));
   std::string expected;
   if (run.listing) {
@@ -287,7 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   layOutFiles(platform, parts[1]);
   platform.failWritesAfter = kOutputCap;
   const int status = runProgram(platform, arguments);
-  const std::string out = platform.written();
+  const std::string& out = platform.written();
 
   // Complaints about the options may come first; the report of output cut
   // off by the cap last.

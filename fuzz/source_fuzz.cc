@@ -65,7 +65,7 @@ void checkLoad(std::string_view text, bool strip, std::uint32_t heap) {
   ScriptedPlatform platform(7, "");
   platform.memoryFiles().file("SRC", text);
   const int status = runProgram(platform, arguments, heap);
-  const std::string out = platform.written();
+  const std::string& out = platform.written();
   // Standard error may only tell of text passed over for want of room.
   if (status != 0 || !withoutComplaints(platform.errors, "SRC:").empty() ||
       occurrences(platform.errors, "\n") > 1 || (occurrences(platform.errors, "passed over") == 1) != !platform.errors.empty())

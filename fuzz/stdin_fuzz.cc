@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ScriptedPlatform platform(11, input);
   const int status = runProgram(platform, arguments, heap);
-  const std::string out = platform.written();
+  const std::string& out = platform.written();
   // Standard error may only tell of text passed over for want of room.
   if (status != 0 || !withoutComplaints(platform.errors, "standard input:").empty() ||
       occurrences(platform.errors, "\n") > 1 || (occurrences(platform.errors, "passed over") == 1) != !platform.errors.empty())

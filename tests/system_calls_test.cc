@@ -30,6 +30,7 @@
 #include "platform/fd_source.h"
 #include "platform/linux_keyboard.h"
 #include "platform/linux_platform.h"
+#include "platform/random_pool.h"
 
 // The kernel's random source as this test binary sees it: the real one,
 // unless a test has queued the answers it wants. The program's library
@@ -474,18 +475,16 @@ TEST(SystemCalls, AnOwnedSourceClosesItsDescriptorOnceAndABorrowedOneNever) {
 // --- The kernel's random source ---------------------------------------------
 
 /// The unpredictable bytes of a run without a seed, after the kernel's
-/// source gave the scripted answers.
+/// source gave the scripted answers: the pool as it is filled through the
+/// system call (where the kernel offers its source in process too, a run's
+/// pool is filled from there, with the same handling of its answers).
 std::string unpredictableBytes(std::deque<RandomReply> replies, std::size_t count) {
   gRandomReplies = std::move(replies);
   gRandomNext = 0;
   gRandomCalls = 0;
-  LinuxPlatform platform(std::nullopt);
+  RandomPool pool(getrandom);
   std::string bytes;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::optional<std::uint8_t> byte = platform.unpredictableByte();
-    EXPECT_TRUE(byte.has_value()) << "a run without a seed has a byte of its own";
-    bytes.push_back(static_cast<char>(byte.value_or(0)));
-  }
+  for (std::size_t i = 0; i < count; ++i) bytes.push_back(static_cast<char>(pool.take()));
   EXPECT_TRUE(gRandomReplies.empty()) << gRandomReplies.size() << " answers were not asked for";
   gRandomReplies.clear();
   return bytes;
@@ -500,7 +499,7 @@ std::string counting(std::size_t from, std::size_t count) {
 TEST(SystemCalls, TheRandomSourceIsAskedAgainWhenInterruptedOrShort) {
   // A pool filled by an interrupted call, two short ones (of one byte and
   // of 99), another interrupted one and the rest; the next pool by one call.
-  constexpr std::size_t pool = LinuxPlatform::kRandomPoolSize;
+  constexpr std::size_t pool = RandomPool::kSize;
   const std::string bytes = unpredictableBytes(
       {{EINTR, 0}, {0, 1}, {0, 99}, {EINTR, 0}, {0, pool * 4}, {0, pool * 4}}, pool + 44);
   EXPECT_EQ(bytes, counting(0, pool) + counting(pool, 44));
@@ -510,7 +509,7 @@ TEST(SystemCalls, TheRandomSourceIsAskedAgainWhenInterruptedOrShort) {
 TEST(SystemCalls, WithoutARandomSourceTheBytesLeftAreZero) {
   // A source that fails, or that ends, leaves the rest of the pool at 0;
   // the next pool asks again.
-  constexpr std::size_t pool = LinuxPlatform::kRandomPoolSize;
+  constexpr std::size_t pool = RandomPool::kSize;
   EXPECT_EQ(unpredictableBytes({{ENOSYS, 0}, {0, 10}}, pool + 10), std::string(pool, '\0') + counting(0, 10));
   EXPECT_EQ(unpredictableBytes({{0, 56}, {0, 0}, {0, 10}}, pool + 10),
             counting(0, 56) + std::string(pool - 56, '\0') + counting(56, 10));

@@ -6,60 +6,67 @@ namespace {
 
 std::uint32_t sq(std::uint32_t x) { return x * x; }
 
-std::uint32_t timerTicks(Platform& platform) {
-  if (VirtualClock* clock = platform.virtualClock()) return clock->ticks();
-  return platform.timerTicks();
+/// The clock as a platform without a clock of its own to hand offers it:
+/// through its calls.
+struct PlatformCalls {
+  Platform& platform;
+  std::uint32_t hundredths() { return platform.hundredthsSinceMidnight(); }
+  std::uint32_t ticks() { return platform.timerTicks(); }
+};
+
+/// Calls read(clock) with the clock the platform reads: its virtual clock
+/// or its system clock directly, else its calls. The random source reads
+/// the clock several times a sentence, and a call through the platform
+/// costs about as much as a reading of the system clock itself. Either way
+/// the readings are the same.
+template <class Read>
+decltype(auto) withClock(Platform& platform, Read read) {
+  if (VirtualClock* clock = platform.virtualClock()) return read(*clock);
+  if (SystemClock* clock = platform.systemClock()) return read(*clock);
+  PlatformCalls calls{platform};
+  return read(calls);
 }
 
-std::uint8_t tickLow(Platform& platform) { return static_cast<std::uint8_t>(timerTicks(platform)); }
-
-}  // namespace
-
-std::uint16_t rotateRight16(std::uint16_t value, std::uint8_t count) {
-  unsigned shift = (count + 1u) % 16u;
-  if (shift == 0) return value;
-  return static_cast<std::uint16_t>((value >> shift) | (value << (16u - shift)));
+template <class Clock>
+std::uint32_t timeOfDayValueOf(Clock& clock) {
+  return clock.hundredths() % 65536u;
 }
 
-std::uint32_t timeOfDayValue(Platform& platform) {
-  if (VirtualClock* clock = platform.virtualClock()) return clock->hundredths() % 65536u;
-  return platform.hundredthsSinceMidnight() % 65536u;
+template <class Clock>
+std::uint8_t tickLow(Clock& clock) {
+  return static_cast<std::uint8_t>(clock.ticks());
 }
 
-void reseedFromClock(RandomSource& r, Platform& platform) {
-  TimeOfDay t = platform.timeOfDay();
-  r.seed = (t.seconds * 256u + t.hundredths) * 65536u + (t.hours * 256u + t.minutes);
-}
-
-void stirSeed(RandomSource& r, Platform& platform) {
+template <class Clock>
+void stirSeedWith(RandomSource& r, Clock& clock, Platform& platform) {
   const std::uint32_t s = r.seed;
   const std::uint32_t a = r.stirAccumulator;
   switch (r.stirCounter % 8u) {
     case 2: {
-      std::uint32_t t1 = timeOfDayValue(platform);
-      std::uint32_t t2 = timeOfDayValue(platform);
+      std::uint32_t t1 = timeOfDayValueOf(clock);
+      std::uint32_t t2 = timeOfDayValueOf(clock);
       r.seed = sq(s + t1) + sq(s) + t2 + s;
       break;
     }
     case 3: {
-      std::uint32_t t1 = timeOfDayValue(platform);
-      std::uint32_t t2 = timeOfDayValue(platform);
+      std::uint32_t t1 = timeOfDayValueOf(clock);
+      std::uint32_t t2 = timeOfDayValueOf(clock);
       r.seed = sq(s + t1) + sq(a) + t2 + s;
       break;
     }
     case 4: {
-      std::uint32_t t1 = timeOfDayValue(platform);
+      std::uint32_t t1 = timeOfDayValueOf(clock);
       r.seed = sq(s) + t1 + s + a;
       break;
     }
     case 5: {
-      std::uint32_t t1 = timeOfDayValue(platform);
+      std::uint32_t t1 = timeOfDayValueOf(clock);
       r.seed = sq(s + a) + sq(s) + t1 + s;
       break;
     }
     case 6: {
-      std::uint32_t t1 = timeOfDayValue(platform);
-      std::uint32_t t2 = timeOfDayValue(platform);
+      std::uint32_t t1 = timeOfDayValueOf(clock);
+      std::uint32_t t2 = timeOfDayValueOf(clock);
       r.seed = sq(a + t1) + sq(s) + t2 + s;
       break;
     }
@@ -73,21 +80,46 @@ void stirSeed(RandomSource& r, Platform& platform) {
   std::uint16_t r4 = randomBelow(r, 65535);
   // A reproducible run has no unpredictable byte: it takes one from the
   // two draws just made.
-  const std::uint8_t b = platform.unpredictableByte().value_or(static_cast<std::uint8_t>((r3 ^ r4) % 256u));
-  std::uint8_t rotation = static_cast<std::uint8_t>(tickLow(platform) / 16u);
+  RandomPool* pool = platform.randomPool();
+  const std::uint8_t b = pool != nullptr ? pool->take()
+                                         : platform.unpredictableByte().value_or(static_cast<std::uint8_t>((r3 ^ r4) % 256u));
+  std::uint8_t rotation = static_cast<std::uint8_t>(tickLow(clock) / 16u);
   r.seed = (rotateRight16(static_cast<std::uint16_t>(r.seed), rotation) + b) % 65536u;
   if (randomBelow(r, 5) == 0) {
-    std::uint32_t t3 = timeOfDayValue(platform);
-    if (t3 % 3u == 0) r.seed += timerTicks(platform) & 0xFFFFu;
+    std::uint32_t t3 = timeOfDayValueOf(clock);
+    if (t3 % 3u == 0) r.seed += clock.ticks() & 0xFFFFu;
   }
   ++r.stirCounter;
 }
 
+}  // namespace
+
+std::uint16_t rotateRight16(std::uint16_t value, std::uint8_t count) {
+  unsigned shift = (count + 1u) % 16u;
+  if (shift == 0) return value;
+  return static_cast<std::uint16_t>((value >> shift) | (value << (16u - shift)));
+}
+
+std::uint32_t timeOfDayValue(Platform& platform) {
+  return withClock(platform, [](auto& clock) { return timeOfDayValueOf(clock); });
+}
+
+void reseedFromClock(RandomSource& r, Platform& platform) {
+  TimeOfDay t = platform.timeOfDay();
+  r.seed = (t.seconds * 256u + t.hundredths) * 65536u + (t.hours * 256u + t.minutes);
+}
+
+void stirSeed(RandomSource& r, Platform& platform) {
+  withClock(platform, [&](auto& clock) { stirSeedWith(r, clock, platform); });
+}
+
 void mixSeedAfterOptions(RandomSource& r, Platform& platform) {
-  std::uint32_t t = timeOfDayValue(platform);
-  r.seed = sq(r.seed) + t + r.seed;
-  std::uint8_t rotation = static_cast<std::uint8_t>(tickLow(platform) / 16u);
-  r.seed = rotateRight16(static_cast<std::uint16_t>(r.seed), rotation);
+  withClock(platform, [&](auto& clock) {
+    std::uint32_t t = timeOfDayValueOf(clock);
+    r.seed = sq(r.seed) + t + r.seed;
+    std::uint8_t rotation = static_cast<std::uint8_t>(tickLow(clock) / 16u);
+    r.seed = rotateRight16(static_cast<std::uint16_t>(r.seed), rotation);
+  });
 }
 
 }  // namespace jabberix

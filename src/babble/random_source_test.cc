@@ -307,3 +307,89 @@ TEST(VirtualClock, ReadDirectlyGivesTheSeedsOfTheCalls) {
 
 }  // namespace
 }  // namespace jabberix
+
+namespace jabberix {
+namespace {
+
+/// A real clock of the test's own, one per N: every reading 2.345678 ms
+/// after the one before, from five seconds before a midnight in UTC, so
+/// that the hundredths, the seconds and the day all move on.
+template <int N>
+struct FakeRealClock {
+  static inline long long nanoseconds = 86395LL * 1000000000LL;
+  static inline std::size_t readings = 0;
+  static int read(clockid_t, struct timespec* now) {
+    ++readings;
+    nanoseconds += 2345678;
+    *now = {static_cast<std::time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
+    return 0;
+  }
+  /// The kernel's bytes: counting, in short answers.
+  static inline std::uint8_t next = 0;
+  static ssize_t fetch(void* buffer, std::size_t size, unsigned) {
+    const std::size_t n = size < 1000 ? size : 1000;
+    for (std::size_t i = 0; i < n; ++i) static_cast<std::uint8_t*>(buffer)[i] = next++;
+    return static_cast<ssize_t>(n);
+  }
+};
+
+long utcSecondOfDay(std::time_t t) { return static_cast<long>(t % 86400); }
+
+/// A platform on a system clock and a random pool of the test's own, which
+/// it either hands to the random source to read directly, as the Linux
+/// platform does, or offers only through its calls.
+class SystemClockPlatform : public ScriptedPlatform {
+ public:
+  SystemClockPlatform(SystemClock::ReadFunction read, RandomPool::FetchFunction fetch, bool direct)
+      : clock_(read, CLOCK_REALTIME_COARSE, LocalOffset(utcSecondOfDay)), pool_(fetch) {
+    if (direct) {
+      readsSystemClock(&clock_);
+      takesFromRandomPool(&pool_);
+    }
+  }
+  TimeOfDay timeOfDay() override { return clock_.timeOfDay(); }
+  std::uint32_t hundredthsSinceMidnight() override { return clock_.hundredths(); }
+  std::uint32_t timerTicks() override { return clock_.ticks(); }
+  std::optional<std::uint8_t> unpredictableByte() override { return pool_.take(); }
+
+ private:
+  SystemClock clock_;
+  RandomPool pool_;
+};
+
+// A run without a seed reads the system clock and the random pool directly;
+// the same clock and pool read through the platform's calls give the same
+// seeds from the same number of readings.
+TEST(SystemClock, ReadDirectlyGivesTheSeedsOfTheCalls) {
+  SystemClockPlatform direct(FakeRealClock<0>::read, FakeRealClock<0>::fetch, true);
+  SystemClockPlatform called(FakeRealClock<1>::read, FakeRealClock<1>::fetch, false);
+  ASSERT_NE(direct.systemClock(), nullptr);
+  ASSERT_NE(direct.randomPool(), nullptr);
+  ASSERT_EQ(called.systemClock(), nullptr);
+  ASSERT_EQ(called.randomPool(), nullptr);
+  RandomSource a, b;
+  reseedFromClock(a, direct);
+  reseedFromClock(b, called);
+  mixSeedAfterOptions(a, direct);
+  mixSeedAfterOptions(b, called);
+  ASSERT_EQ(a.seed, b.seed);
+  for (int i = 0; i < 200000; ++i) {
+    stirSeed(a, direct);
+    stirSeed(b, called);
+    ASSERT_EQ(a.seed, b.seed) << "step " << i;
+    ASSERT_EQ(a.stirAccumulator, b.stirAccumulator);
+    ASSERT_EQ(timeOfDayValue(direct), timeOfDayValue(called));
+  }
+  EXPECT_EQ(FakeRealClock<0>::readings, FakeRealClock<1>::readings);
+  EXPECT_GT(FakeRealClock<0>::nanoseconds / 1000000000, 86400) << "the run passed midnight";
+
+  LinuxPlatform unseeded(std::nullopt);
+  EXPECT_NE(unseeded.systemClock(), nullptr);
+  EXPECT_NE(unseeded.randomPool(), nullptr);
+  LinuxPlatform seeded(1);
+  EXPECT_EQ(seeded.systemClock(), nullptr);
+  EXPECT_EQ(seeded.randomPool(), nullptr);
+}
+
+}  // namespace
+}  // namespace jabberix

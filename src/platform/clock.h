@@ -19,9 +19,15 @@ inline constexpr std::uint32_t kTicksPerDay = 1573040;  // a PC timer's ticks a 
 /// h: hundredths of a second since midnight, 0..8,639,999.
 TimeOfDay timeOfDayFromHundredths(std::uint32_t h);
 
-/// The tick counter for h hundredths since midnight, about 18.2 a second.
+/// The tick counter for h hundredths since midnight (0..8,639,999), about
+/// 18.2 a second: h * kTicksPerDay / kHundredthsPerDay. Made as one
+/// multiply and shift, which gives the same for every such h (the tests go
+/// through all of them), where the division by a constant takes a wider
+/// multiply and two more steps.
 inline std::uint32_t ticksFromHundredths(std::uint32_t h) {
-  return static_cast<std::uint32_t>(std::uint64_t{h} * kTicksPerDay / kHundredthsPerDay);
+  constexpr unsigned kShift = 40;
+  constexpr std::uint64_t kMultiplier = (std::uint64_t{kTicksPerDay} << kShift) / kHundredthsPerDay + 1;
+  return static_cast<std::uint32_t>(std::uint64_t{h} * kMultiplier >> kShift);
 }
 
 /// A clock that starts at a given hundredth and moves on by one at every

@@ -1,12 +1,10 @@
 #include "platform/linux_platform.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 
 #include "platform/failure.h"
 #include "platform/fd_source.h"
@@ -29,16 +27,6 @@ void reserveStandardDescriptors() {
 
 namespace {
 
-/// The coarse real-time clock when its steps are shorter than a hundredth
-/// of a second, else the precise one.
-clockid_t hundredthsClock() {
-  struct timespec resolution;
-  if (clock_getres(CLOCK_REALTIME_COARSE, &resolution) == 0 && resolution.tv_sec == 0 &&
-      resolution.tv_nsec < 10000000)
-    return CLOCK_REALTIME_COARSE;
-  return CLOCK_REALTIME;
-}
-
 /// Standard input that hands on what is collected for a terminal before each
 /// read: a read may wait for the user, who must see everything before it.
 class StandardInputSource : public ByteSource {
@@ -59,9 +47,13 @@ class StandardInputSource : public ByteSource {
 LinuxPlatform::LinuxPlatform(std::optional<std::uint32_t> seed)
     : output_(sink_, isatty(STDOUT_FILENO) == 1),
       input_(std::make_unique<StandardInputSource>(output_)),
-      inputIsTerminal_(isatty(STDIN_FILENO) == 1),
-      clock_(seed ? CLOCK_REALTIME : hundredthsClock()) {
-  if (seed) readsVirtualClock(&virtualClock_.emplace(*seed));
+      inputIsTerminal_(isatty(STDIN_FILENO) == 1) {
+  if (seed) {
+    readsVirtualClock(&virtualClock_.emplace(*seed));
+  } else {
+    readsSystemClock(&systemClock_.emplace());
+    takesFromRandomPool(&randomPool_.emplace());
+  }
   // A signal that ends the program shows the line under way on a terminal.
   if (output_.terminal()) setSignalOutput(STDOUT_FILENO, &output_);
 }
@@ -87,45 +79,24 @@ void LinuxPlatform::StdoutSink::write(const char* data, std::size_t size) {
   }
 }
 
-std::uint32_t LinuxPlatform::clockHundredths() {
-  struct timespec now;
-  clock_gettime(clock_, &now);
-  if (now.tv_sec != second_) {
-    second_ = now.tv_sec;
-    secondHundredths_ = static_cast<std::uint32_t>(localOffset_.secondsSinceMidnight(now.tv_sec) * 100);
-  }
-  return secondHundredths_ + static_cast<std::uint32_t>(now.tv_nsec / 10000000);
-}
-
 std::uint32_t LinuxPlatform::hundredthsSinceMidnight() {
   if (virtualClock_) return virtualClock_->hundredths();
-  return clockHundredths();
+  return systemClock_->hundredths();
 }
 
 TimeOfDay LinuxPlatform::timeOfDay() {
   if (virtualClock_) return virtualClock_->timeOfDay();
-  return timeOfDayFromHundredths(clockHundredths());
+  return systemClock_->timeOfDay();
 }
 
 std::uint32_t LinuxPlatform::timerTicks() {
   if (virtualClock_) return virtualClock_->ticks();
-  return ticksFromHundredths(clockHundredths());
+  return systemClock_->ticks();
 }
 
 std::optional<std::uint8_t> LinuxPlatform::unpredictableByte() {
-  if (virtualClock_) return std::nullopt;
-  if (randomUsed_ == randomPool_.size()) {
-    std::size_t filled = 0;
-    while (filled < randomPool_.size()) {
-      ssize_t got = getrandom(randomPool_.data() + filled, randomPool_.size() - filled, 0);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;  // no random source: the bytes left are 0
-      filled += static_cast<std::size_t>(got);
-    }
-    for (; filled < randomPool_.size(); ++filled) randomPool_[filled] = 0;
-    randomUsed_ = 0;
-  }
-  return randomPool_[randomUsed_++];
+  if (!randomPool_) return std::nullopt;
+  return randomPool_->take();
 }
 
 void LinuxPlatform::writeError(std::string_view line) {

@@ -4,15 +4,13 @@
 // the unpredictable byte comes from the draws, so the run can be repeated.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <optional>
 
 #include "platform/linux_file_tree.h"
-#include "platform/local_offset.h"
 #include "platform/platform.h"
+#include "platform/system_clock.h"
 
 namespace jabberix {
 
@@ -42,15 +40,7 @@ class LinuxPlatform : public Platform {
   std::uint8_t readKey(std::string_view prompt) override;
   FileTree& fileTree() override { return files_; }
 
-  /// Unpredictable bytes fetched from the kernel at a time: one system call
-  /// per byte cost more than the rest of a sentence, and one per 256 bytes
-  /// still a fifth of the stirring.
-  static constexpr std::size_t kRandomPoolSize = 4096;
-
  private:
-  /// Hundredths of a second since local midnight, from the system clock.
-  std::uint32_t clockHundredths();
-
   class StdoutSink : public OutputSink {
    public:
     void write(const char* data, std::size_t size) override;
@@ -61,18 +51,11 @@ class LinuxPlatform : public Platform {
   Output output_;
   TextReader input_;
   bool inputIsTerminal_;
-  LocalOffset localOffset_;
   LinuxFileTree files_;
-  // The clock read: the coarse one where it still tells hundredths apart,
-  // at a third of the cost of the precise one. The random source reads it
-  // twice or so a sentence.
-  clockid_t clock_;
-  // The second of the last reading and its hundredths since midnight: the
-  // seconds change far less often than the clock is read.
-  std::time_t second_ = -1;
-  std::uint32_t secondHundredths_ = 0;
-  std::array<std::uint8_t, kRandomPoolSize> randomPool_;  // filled at the first byte asked for
-  std::size_t randomUsed_ = kRandomPoolSize;
+  // Read unless there is a seed; the random source reads it twice or so a
+  // sentence.
+  std::optional<SystemClock> systemClock_;
+  std::optional<RandomPool> randomPool_;  // unless there is a seed
 };
 
 }  // namespace jabberix

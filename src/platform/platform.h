@@ -16,6 +16,8 @@
 #include "platform/file_tree.h"
 #include "platform/name_list.h"
 #include "platform/output.h"
+#include "platform/random_pool.h"
+#include "platform/system_clock.h"
 #include "platform/text_reader.h"
 
 namespace jabberix {
@@ -43,6 +45,13 @@ class Platform {
   /// times a sentence, and reads this one directly: cheaper than a call
   /// through the platform, and the same readings.
   VirtualClock* virtualClock() const { return virtualClock_; }
+  /// The system clock behind timeOfDay(), hundredthsSinceMidnight() and
+  /// timerTicks() in a run without a seed, or none; read directly for the
+  /// same reason.
+  SystemClock* systemClock() const { return systemClock_; }
+  /// The pool behind unpredictableByte() in a run without a seed, or none;
+  /// taken from directly too.
+  RandomPool* randomPool() const { return randomPool_; }
 
   /// Standard output.
   virtual Output& output() = 0;
@@ -84,9 +93,17 @@ class Platform {
   /// Set by a platform whose timeOfDay() and timerTicks() read `clock` and
   /// nothing else.
   void readsVirtualClock(VirtualClock* clock) { virtualClock_ = clock; }
+  /// Set by a platform whose timeOfDay(), hundredthsSinceMidnight() and
+  /// timerTicks() read `clock` and nothing else.
+  void readsSystemClock(SystemClock* clock) { systemClock_ = clock; }
+  /// Set by a platform whose unpredictableByte() takes from `pool` and
+  /// does nothing else.
+  void takesFromRandomPool(RandomPool* pool) { randomPool_ = pool; }
 
  private:
   VirtualClock* virtualClock_ = nullptr;
+  SystemClock* systemClock_ = nullptr;
+  RandomPool* randomPool_ = nullptr;
 };
 
 }  // namespace jabberix

@@ -7,21 +7,16 @@
 
 namespace jabberix {
 
-PhraseStore::PhraseStore(std::uint32_t heapBytes) : heap_(heapBytes) {
-  // Room for every block at once, so that none moves; a block is made (and
-  // its memory touched) only when a phrase first needs it. The one more
-  // block is never made: it is the room that a copy of a fixed size may
-  // read past the last block (kBlockReadAhead).
-  blocks_.reserve(kMaxPhrases + 1);
-}
+PhraseStore::PhraseStore(std::uint32_t heapBytes) : heap_(heapBytes) {}
 
 void PhraseStore::put(std::string_view text) {
   // storePhrase and appendPhrase make sure of the room first. A built-in
   // phrase is put without a test, as it must be; on a heap with no room
   // for its block (only a test makes one that small) it takes no bytes.
   [[maybe_unused]] const bool taken = heap_.allocate(kBlockBytes);
-  if (count_ == blocks_.size()) blocks_.emplace_back();
-  Block& b = blocks_[count_];
+  std::unique_ptr<Block[]>& chunk = blocks_[count_ / kChunkSlots];
+  if (!chunk) chunk = std::make_unique<Block[]>(kChunkSlots + 1);  // + 1: kBlockReadAhead
+  Block& b = chunk[count_ % kChunkSlots];
   std::size_t n = std::min(text.size(), kPhraseLength);
   std::memcpy(b.bytes.data(), text.data(), n);
   b.length = static_cast<std::uint8_t>(n);
@@ -30,8 +25,10 @@ void PhraseStore::put(std::string_view text) {
 }
 
 std::uint8_t* PhraseStore::wordEndsToFill(std::uint16_t slot) {
-  if (!wordEnds_) wordEnds_ = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t{kMaxPhrases} * kWordEndRowSize);
-  return wordEnds_.get() + (slot - 1u) * kWordEndRowSize;
+  const std::size_t i = slot - 1u;
+  std::unique_ptr<std::uint8_t[]>& chunk = wordEnds_[i / kChunkSlots];
+  if (!chunk) chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kChunkSlots * kWordEndRowSize);
+  return chunk.get() + (i % kChunkSlots) * kWordEndRowSize;
 }
 
 void PhraseStore::putBuiltIn(std::string_view text) { put(text); }

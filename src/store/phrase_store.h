@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 #include <string>
 #include <string_view>
 
@@ -20,8 +19,8 @@ inline constexpr std::uint16_t kMaxPhrases = 6000;
 inline constexpr std::size_t kPhraseLength = 80;
 inline constexpr std::uint32_t kBlockBytes = 1 + kPhraseLength;  // a length byte and the phrase's room
 /// Bytes after the end of every block's kPhraseLength bytes that may be
-/// read, for copies of a fixed size: one block more is always allocated
-/// than is ever filled.
+/// read, for copies of a fixed size: every chunk of blocks has one block
+/// more than it fills.
 inline constexpr std::size_t kBlockReadAhead = kBlockBytes;
 /// Entries in a phrase's row of word ends: word ends are never adjacent and
 /// index 0 is none, so a phrase has at most half its room of them; one more
@@ -36,20 +35,23 @@ class PhraseStore {
   bool full() const { return count_ >= kMaxPhrases; }
   /// The phrase in slot 1..count().
   std::string_view text(std::uint16_t slot) const {
-    const Block& b = blocks_[slot - 1];
+    const Block& b = block(slot);
     return {b.bytes.data(), b.length};
   }
   /// The whole block of slot 1..count(): kPhraseLength bytes, of which the
   /// first text(slot).size() are the phrase and the rest are left over. For
   /// scans that read a phrase several bytes at a time; kBlockReadAhead
   /// bytes after them may be read as well.
-  const char* blockBytes(std::uint16_t slot) const { return blocks_[slot - 1].bytes.data(); }
+  const char* blockBytes(std::uint16_t slot) const { return block(slot).bytes.data(); }
   /// The cached word count of a slot; 0 until it has been counted.
   std::uint8_t& wordCount(std::uint16_t slot) { return wordCounts_[slot - 1]; }
   std::uint8_t wordCount(std::uint16_t slot) const { return wordCounts_[slot - 1]; }
   /// The word-end row of a slot, kWordEndRowSize bytes; meaningful once
   /// the slot is counted, when its counter fills it (word_ends.h).
-  const std::uint8_t* wordEnds(std::uint16_t slot) const { return wordEnds_.get() + (slot - 1u) * kWordEndRowSize; }
+  const std::uint8_t* wordEnds(std::uint16_t slot) const {
+    const std::size_t i = slot - 1u;
+    return wordEnds_[i / kChunkSlots].get() + (i % kChunkSlots) * kWordEndRowSize;
+  }
   /// The same row, for the counter to fill.
   std::uint8_t* wordEndsToFill(std::uint16_t slot);
 
@@ -78,18 +80,28 @@ class PhraseStore {
     std::uint8_t length = 0;
     std::array<char, kPhraseLength> bytes{};
   };
+  /// Slots come in chunks of this many, each made when its first slot is
+  /// filled: a run of a few phrases makes one small chunk instead of room
+  /// for all 6000, and no block ever moves. A chunk has one block more,
+  /// never filled: the room that a copy may read past its last slot.
+  static constexpr std::size_t kChunkSlots = 256;
+  static constexpr std::size_t kChunks = (kMaxPhrases + kChunkSlots - 1) / kChunkSlots;
+  const Block& block(std::uint16_t slot) const {
+    const std::size_t i = slot - 1u;
+    return blocks_[i / kChunkSlots][i % kChunkSlots];
+  }
   bool heapShort() const { return heap_.freeBytes() <= kBlockBytes; }
   void put(std::string_view text);
 
   NotionalHeap heap_;
   std::uint16_t count_ = 0;
   bool outOfMemory_ = false;
-  std::vector<Block> blocks_;  // room for kMaxPhrases and one more, allocated once
+  std::array<std::unique_ptr<Block[]>, kChunks> blocks_;
   std::array<std::uint8_t, kMaxPhrases> wordCounts_{};
-  // Made at the first count and never cleared: only the rows of counted
-  // slots are read, so the memory of a row is touched only when it is
-  // filled, and a run that babbles from a few phrases pays for few rows.
-  std::unique_ptr<std::uint8_t[]> wordEnds_;
+  // A chunk of rows is made when a slot of it is first counted, and never
+  // cleared: only the rows of counted slots are read, so a run that babbles
+  // from a few phrases pays for few rows.
+  std::array<std::unique_ptr<std::uint8_t[]>, kChunks> wordEnds_;
 };
 
 }  // namespace jabberix

@@ -83,6 +83,25 @@ TEST(PhraseStore, SixThousandThenLimitReached) {
   EXPECT_EQ(f.written(), "Limit reached: 6000\r\n");
 }
 
+TEST(PhraseStore, EverySlotKeepsItsOwnBlockAndRowUpToTheLast) {
+  // Slots are kept in chunks; each slot, on either side of every chunk's
+  // edge, has a block and a word-end row of its own.
+  StoreFixture f;
+  f.fillTo(6000);
+  for (std::uint16_t slot = 1; slot <= 6000; ++slot) {
+    std::uint8_t* row = f.store.wordEndsToFill(slot);
+    for (std::size_t k = 0; k < kWordEndRowSize; ++k) row[k] = static_cast<std::uint8_t>(slot + k);
+  }
+  for (std::uint16_t slot = 1; slot <= 6000; ++slot) {
+    const std::string expected = "p" + std::to_string(slot);
+    ASSERT_EQ(f.store.text(slot), expected) << slot;
+    ASSERT_EQ(std::string(f.store.blockBytes(slot), expected.size()), expected) << slot;
+    ASSERT_EQ(f.store.wordEnds(slot), f.store.wordEndsToFill(slot)) << slot;
+    for (std::size_t k = 0; k < kWordEndRowSize; ++k)
+      ASSERT_EQ(f.store.wordEnds(slot)[k], static_cast<std::uint8_t>(slot + k)) << slot;
+  }
+}
+
 TEST(PhraseStore, EightyOneFreeBytesAreTooFewEightyTwoAreEnough) {
   {
     StoreFixture f(81);

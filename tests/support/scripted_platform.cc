@@ -32,7 +32,7 @@ void ScriptedPlatform::Sink::write(const char* data, std::size_t size) {
   owner_.sinkWriteEnds.push_back(owner_.collected_.size());
 }
 
-std::string ScriptedPlatform::written() {
+const std::string& ScriptedPlatform::written() {
   output_.flush();
   return collected_;
 }

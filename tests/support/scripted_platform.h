@@ -34,8 +34,9 @@ class ScriptedPlatform : public Platform {
 
   /// Output like a terminal's: handed on at every line end too.
   void setTerminalOutput(bool on) { output_.setTerminal(on); }
-  /// Everything written so far (flushed or not).
-  std::string written();
+  /// Everything written so far (flushed or not); the reference stays valid
+  /// and follows what is written later.
+  const std::string& written();
   std::size_t keysRead = 0;
   std::string errors;  ///< what went to standard error
   std::string signalFarewell;  ///< the last setSignalFarewell()
