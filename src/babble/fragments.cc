@@ -1,8 +1,5 @@
 #include "babble/fragments.h"
 
-#include "babble/word_ends.h"
-#include "util/strings.h"
-
 namespace jabberix {
 
 namespace {
@@ -32,22 +29,9 @@ PickedFragment pickInnerFragment(PhraseStore& store, RandomSource& random) {
   std::uint8_t words = cachedWordCount(store, slot);
   unsigned startWord = randomBelow(random, words);
   std::string_view phrase = store.text(slot);
-  const std::uint8_t* ends = store.wordEnds(slot);
   const char* block = store.blockBytes(slot);
-  // The fragment starts after the start word's end: that separator is not
-  // copied. startWord < words, so the end exists. The word-th end after it
-  // is the (startWord + wordTarget)-th.
-  std::size_t start = 0;
-  std::size_t stop;
-  if (startWord > 0) {
-    const std::size_t end = nthWordEnd(ends, startWord);
-    if (end < phrase.size()) start = end + 1;
-    stop = nthWordEnd(ends, startWord + wordTarget);
-  } else {
-    stop = nthWordEnd(ends, wordTarget);
-  }
-  if (start >= phrase.size()) return {phrase.substr(phrase.size()), block};
-  return {trim(phrase.substr(start, stop - start)), block};
+  const FragmentBounds b = innerFragmentBounds(block, phrase.size(), store.wordEnds(slot), startWord, wordTarget);
+  return {phrase.substr(b.start, b.stop - b.start), block};
 }
 
 }  // namespace jabberix

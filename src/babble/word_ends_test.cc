@@ -81,12 +81,17 @@ TEST(WordEnds, PickersAgreeWithTheWordRules) {
   ScriptedPlatform platform;
   Messages messages(platform);
   PhraseStore store;
-  // Phrases of every length, each stored as the loaders store them
-  // (trimmed), so some begin with a comma, colon or semicolon.
+  // Phrases of every length, half stored as the loaders store them
+  // (trimmed), so some begin with a comma, colon or semicolon, and half as
+  // they stand, with spaces and backspaces at either end.
   while (!store.full()) {
     std::string p = randomPhrase(rng, kPhraseLength);
     if (p.size() < 2) p += "ab";
-    store.storePhrase(p, messages);
+    if (rng() % 2 == 0) {
+      store.putBuiltIn(p);
+    } else {
+      store.storePhrase(p, messages);
+    }
   }
   RandomSource random, reference;
   random.seed = reference.seed = 12345;

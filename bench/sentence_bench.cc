@@ -1,0 +1,75 @@
+// Whole sentences on a full store, written through the FlowWriter into the
+// scripted platform's collected output: the composer against its plain
+// form (test_support::composePlainSentence), which picks and writes each
+// fragment in turn.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "babble/sentence.h"
+#include "bench_text.h"
+#include "support/plain_sentence.h"
+#include "support/scripted_platform.h"
+
+namespace jabberix {
+namespace {
+
+/// A store of 6000 phrases of up to 78 bytes cut from made-up prose at
+/// word boundaries, as the file loader would leave them.
+std::unique_ptr<PhraseStore> fullStore() {
+  auto store = std::make_unique<PhraseStore>();
+  ScriptedPlatform platform;
+  Messages messages(platform);
+  std::string text = bench::prose(600 * 1024);
+  for (char& c : text)
+    if (c == '\n') c = ' ';
+  std::size_t at = 0;
+  while (!store->full() && at < text.size()) {
+    std::size_t end = std::min(text.size(), at + 78);
+    std::size_t cut = text.rfind(' ', end);
+    if (cut == std::string::npos || cut <= at) cut = end;
+    std::string phrase = text.substr(at, cut - at);
+    store->storePhrase(phrase, messages);
+    at = cut + 1;
+  }
+  return store;
+}
+
+template <void (*Compose)(PhraseStore&, RandomSource&, FlowWriter&, Console&, std::uint16_t)>
+void composeSentences(benchmark::State& state) {
+  auto store = fullStore();
+  TerminalSettings settings;
+  settings.lineBudget = 1 << 30;
+  RandomSource random{.seed = 99};
+  std::size_t bytes = 0;
+  while (state.KeepRunningBatch(1024)) {
+    // A fresh platform every batch keeps the collected output small.
+    state.PauseTiming();
+    auto platform = std::make_unique<ScriptedPlatform>(1);
+    Console console(*platform, settings);
+    FlowWriter flow;
+    state.ResumeTiming();
+    for (int i = 0; i < 1024; ++i) Compose(*store, random, flow, console, 5);
+    state.PauseTiming();
+    bytes += platform->written().size();
+    platform.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+void composeOne(PhraseStore& store, RandomSource& random, FlowWriter& flow, Console& console, std::uint16_t odds) {
+  composeSentence(store, random, flow, console, odds);
+}
+
+void BM_ComposeSentence(benchmark::State& state) { composeSentences<composeOne>(state); }
+BENCHMARK(BM_ComposeSentence);
+
+void BM_ComposePlainSentence(benchmark::State& state) {
+  composeSentences<test_support::composePlainSentence>(state);
+}
+BENCHMARK(BM_ComposePlainSentence);
+
+}  // namespace
+}  // namespace jabberix
