@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -111,6 +113,22 @@ void BM_NextLine(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTextBytes));
 }
 BENCHMARK(BM_NextLine)->Unit(benchmark::kMillisecond);
+
+// A full store made and dropped, phrase by phrase from the loader's path:
+// the chunks' memory asked for and, at the end, given back.
+void BM_FullStoreMadeAndDropped(benchmark::State& state) {
+  std::array<char, kTextBound + kPhraseLength> buffer{};
+  const std::string_view phrase = "a phrase of about the length that the loader hands over, give or take";
+  std::copy(phrase.begin(), phrase.end(), buffer.begin());
+  for (auto _ : state) {
+    ScriptedPlatform platform;
+    Messages messages(platform);
+    PhraseStore store;
+    while (!store.full()) store.storeFromBuffer({buffer.data(), phrase.size()}, messages);
+    benchmark::DoNotOptimize(store.count());
+  }
+}
+BENCHMARK(BM_FullStoreMadeAndDropped)->Unit(benchmark::kMicrosecond);
 
 // The first write to each page of memory new to the process, as the store's
 // blocks are written when a file fills them: /0 a fault a page, /1 asked for

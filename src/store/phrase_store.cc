@@ -10,6 +10,16 @@ namespace jabberix {
 
 PhraseStore::PhraseStore(std::uint32_t heapBytes) : heap_(heapBytes) {}
 
+PhraseStore::~PhraseStore() {
+  // The chunks go first to last, the order they were made in, which is
+  // also their order in memory: given back the other way, each one would
+  // be the top of the heap when it goes and be handed back to the system
+  // on its own, a system call each, where this way they join into one
+  // stretch that goes back at once.
+  for (std::unique_ptr<Block[]>& chunk : blocks_) chunk.reset();
+  for (std::unique_ptr<std::uint8_t[]>& chunk : wordEnds_) chunk.reset();
+}
+
 PhraseStore::Block& PhraseStore::nextBlock() {
   std::unique_ptr<Block[]>& chunk = blocks_[count_ / kChunkSlots];
   if (!chunk) {

@@ -31,6 +31,9 @@ inline constexpr std::size_t kWordEndRowSize = kPhraseLength / 2 + 1;
 class PhraseStore {
  public:
   explicit PhraseStore(std::uint32_t heapBytes = NotionalHeap::kDefaultSize);
+  ~PhraseStore();
+  PhraseStore(const PhraseStore&) = delete;
+  PhraseStore& operator=(const PhraseStore&) = delete;
 
   std::uint16_t count() const { return count_; }
   bool full() const { return count_ >= kMaxPhrases; }
