@@ -98,6 +98,7 @@ BENCHMARK(BM_TicksPlainDivision);
 // process where the kernel offers that, and through the system call.
 void BM_RandomPool(benchmark::State& state) {
   RandomPool pool;
+  pool.take();
   for (auto _ : state) benchmark::DoNotOptimize(pool.take());
   state.SetLabel(pool.fetchesInProcess() ? "in process" : "system call");
 }

@@ -1,5 +1,8 @@
 #include "babble/random_source.h"
 
+#include "platform/random_pool.h"
+#include "platform/system_clock.h"
+
 namespace jabberix {
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "platform/linux_file_tree.h"
 #include "platform/platform.h"
+#include "platform/random_pool.h"
 #include "platform/system_clock.h"
 
 namespace jabberix {

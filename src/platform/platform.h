@@ -16,11 +16,12 @@
 #include "platform/file_tree.h"
 #include "platform/name_list.h"
 #include "platform/output.h"
-#include "platform/random_pool.h"
-#include "platform/system_clock.h"
 #include "platform/text_reader.h"
 
 namespace jabberix {
+
+class RandomPool;
+class SystemClock;
 
 /// The key Esc, as a key is read.
 inline constexpr std::uint8_t kEscapeKey = 27;

@@ -26,7 +26,9 @@ struct VdsoStateParameters {
 
 RandomPool::RandomPool(FetchFunction fetch) : fetch_(fetch) {}
 
-RandomPool::RandomPool() : fetch_(kernelRandom) {
+RandomPool::RandomPool() : fetch_(kernelRandom), startInProcess_(true) {}
+
+void RandomPool::startInProcess() {
   auto vdso = reinterpret_cast<VdsoFunction>(vdsoFunction("__vdso_getrandom"));
   if (vdso == nullptr) return;
   // Asked with no buffer and a size of all ones, it describes the state it
@@ -59,6 +61,10 @@ ssize_t RandomPool::request(void* buffer, std::size_t size) {
 }
 
 void RandomPool::fill() {
+  if (startInProcess_) {
+    startInProcess_ = false;
+    startInProcess();
+  }
   std::size_t filled = 0;
   while (filled < kSize) {
     ssize_t got = request(bytes_.data() + filled, kSize - filled);

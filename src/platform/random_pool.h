@@ -22,7 +22,8 @@ class RandomPool {
 
   /// The kernel's random source: through its virtual shared object where
   /// the kernel offers it there, at two thirds of the cost of the system
-  /// call, else through getrandom().
+  /// call, else through getrandom(). Which one is settled when the first
+  /// byte is taken, so that a run that takes none maps nothing for it.
   RandomPool();
   /// Bytes from fetch alone.
   explicit RandomPool(FetchFunction fetch);
@@ -36,13 +37,16 @@ class RandomPool {
     return bytes_[used_++];
   }
 
-  /// Whether the bytes come from the virtual shared object.
+  /// Whether the bytes come from the virtual shared object (settled once a
+  /// byte has been taken).
   bool fetchesInProcess() const { return vdsoState_ != nullptr; }
 
  private:
   using VdsoFunction = ssize_t (*)(void* buffer, std::size_t size, unsigned flags, void* state,
                                    std::size_t stateSize);
 
+  /// Sets up the virtual shared object's source, where there is one.
+  void startInProcess();
   /// Fills the pool, asking again after an interruption or a short answer;
   /// where the source fails or ends, the bytes left are 0.
   void fill();
@@ -54,6 +58,7 @@ class RandomPool {
   void* vdsoState_ = nullptr;  ///< its state, a mapping of its own
   std::size_t vdsoStateSize_ = 0;
   std::size_t vdsoMapped_ = 0;
+  bool startInProcess_ = false;  ///< at the first fill
   std::array<std::uint8_t, kSize> bytes_;  // filled at the first byte asked for
   std::size_t used_ = kSize;
 };

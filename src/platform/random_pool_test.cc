@@ -20,10 +20,11 @@ std::string poolBytes(RandomPool& pool, std::size_t count) {
 
 TEST(RandomPool, BytesComeFromTheVirtualSharedObjectWhereTheKernelHasThem) {
   RandomPool pool;
-  EXPECT_EQ(pool.fetchesInProcess(), vdsoFunction("__vdso_getrandom") != nullptr);
+  EXPECT_FALSE(pool.fetchesInProcess()) << "nothing is set up before a byte is taken";
   // Three pools' worth: each refill gives bytes of its own, none of them a
   // pool left at 0.
   const std::string bytes = poolBytes(pool, 3 * RandomPool::kSize);
+  EXPECT_EQ(pool.fetchesInProcess(), vdsoFunction("__vdso_getrandom") != nullptr);
   for (std::size_t at = 0; at < bytes.size(); at += RandomPool::kSize) {
     const std::string one = bytes.substr(at, RandomPool::kSize);
     EXPECT_NE(one, std::string(RandomPool::kSize, '\0')) << at;
