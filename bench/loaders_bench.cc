@@ -1,7 +1,9 @@
 // The source file loader and the sentence reader of standard input, per
-// megabyte of text, each into a fresh store that the text does not fill.
+// megabyte of text, each into a fresh store that the text does not fill;
+// the lines they read; and the first writes to the store's blocks.
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "bench_text.h"
 #include "support/string_source.h"
 #include "support/scripted_platform.h"
+#include "platform/prefault.h"
 #include "store/source_files.h"
 #include "store/standard_input.h"
 #include "util/strings.h"
@@ -97,6 +100,39 @@ void BM_ReadLine(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTextBytes));
 }
 BENCHMARK(BM_ReadLine)->Unit(benchmark::kMillisecond);
+
+// The same as views into the reader's buffer, as the file loader takes them.
+void BM_NextLine(benchmark::State& state) {
+  const std::string text = bench::prose(kTextBytes);
+  for (auto _ : state) {
+    TextReader reader(test_support::StringSource::borrowing(text));
+    while (!reader.atEnd()) benchmark::DoNotOptimize(reader.nextLine(kTextBound).size());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTextBytes));
+}
+BENCHMARK(BM_NextLine)->Unit(benchmark::kMillisecond);
+
+// The first write to each page of memory new to the process, as the store's
+// blocks are written when a file fills them: /0 a fault a page, /1 asked for
+// in one go first, as the store asks for each chunk of blocks.
+void BM_FirstWrites(benchmark::State& state) {
+  constexpr std::size_t kBytes = 64 * 1024;
+  const bool prefault = state.range(0) != 0;
+  for (auto _ : state) {
+    void* memory = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+      state.SkipWithError("no memory");
+      break;
+    }
+    auto* bytes = static_cast<char*>(memory);
+    if (prefault) prefaultForWriting(bytes, kBytes);
+    for (std::size_t at = 0; at < kBytes; at += 4096) bytes[at] = 1;
+    benchmark::DoNotOptimize(bytes);
+    munmap(memory, kBytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
+}
+BENCHMARK(BM_FirstWrites)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace jabberix

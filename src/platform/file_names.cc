@@ -141,6 +141,21 @@ int fileOpenError(FileTree& files, std::string_view name) {
   return files.openError(path, name);
 }
 
+std::unique_ptr<TextReader> openResolvedFile(FileTree& files, std::string_view name, const std::string& path,
+                                             int& error) {
+  error = ENOENT;
+  if (name.find('\0') != std::string_view::npos || path.empty()) return nullptr;
+  FileKind kind = FileKind::Other;
+  if (error = files.kindOf(path, &kind); error != 0) return nullptr;
+  if (kind != FileKind::Regular) {
+    error = kind == FileKind::Directory ? EISDIR : kNotRegularFile;
+    return nullptr;
+  }
+  std::unique_ptr<ByteSource> source = files.openFile(path, name, &error);
+  if (source == nullptr) return nullptr;
+  return std::make_unique<TextReader>(std::move(source));
+}
+
 bool isMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 std::string fileProblemText(int error) {

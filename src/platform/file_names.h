@@ -41,6 +41,13 @@ inline constexpr int kNotRegularFile = -1;
 /// errno of the failed look-up or opening (EACCES, EMFILE, ...).
 int fileOpenError(FileTree& files, std::string_view name);
 
+/// Opens the name for reading as text, from the path resolveName() gave
+/// for it: the reader, or nullptr and in `error` what fileOpenError() would
+/// say. One look-up of the path and one opening, where fileOpenError() and
+/// openFileReader() take the name apart twice and open it twice.
+std::unique_ptr<TextReader> openResolvedFile(FileTree& files, std::string_view name, const std::string& path,
+                                             int& error);
+
 /// True for the fileOpenError() of a name that names nothing.
 bool isMissing(int error);
 

@@ -272,7 +272,15 @@ TEST_P(FileNames, FileExistsForReadableRegularFilesOnly) {
   };
   for (const auto& c : cases) {
     if (c.needsPermissions && !permissionsHold()) continue;
-    EXPECT_EQ(fileOpenError(files(), withBase(c.name)), c.error) << shown(c.name);
+    const std::string name = withBase(c.name);
+    EXPECT_EQ(fileOpenError(files(), name), c.error) << shown(c.name);
+    // The loader's one opening of the resolved path says the same, and
+    // reads the file when there is no reason not to.
+    int error = -2;
+    std::unique_ptr<TextReader> reader = openResolvedFile(files(), name, resolveName(files(), name), error);
+    EXPECT_EQ(error, c.error) << shown(c.name);
+    EXPECT_EQ(reader != nullptr, c.error == 0) << shown(c.name);
+    if (reader != nullptr) reader->close();
   }
 }
 

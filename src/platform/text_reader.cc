@@ -1,7 +1,17 @@
 #include "platform/text_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+// The same switch as util/simd.h, which this layer lies below: SSE2 where
+// the machine has it, the plain scan in a JABBERIX_NO_SIMD build.
+#if defined(__SSE2__) && !defined(JABBERIX_NO_SIMD)
+#define JABBERIX_READER_SSE2 1
+#include <emmintrin.h>
+#else
+#define JABBERIX_READER_SSE2 0
+#endif
 
 namespace jabberix {
 
@@ -12,12 +22,14 @@ constexpr char kEndOfText = 26;
 TextReader::TextReader(std::unique_ptr<ByteSource> source, std::size_t bufferSize)
     : source_(std::move(source)),
       size_(std::max<std::size_t>(bufferSize, 1)),
-      buffer_(std::make_unique_for_overwrite<char[]>(size_)) {}
+      buffer_(std::make_unique_for_overwrite<char[]>(size_ + kLineSlack)) {}
 
 bool TextReader::fill() {
   if (ended_) return false;
   pos_ = 0;
   end_ = source_->read(buffer_.get(), size_);
+  // What a scan reads past the last line is cleared, not left as it was.
+  std::memset(buffer_.get() + end_, 0, kLineSlack);
   if (end_ == 0) ended_ = true;
   return end_ != 0;
 }
@@ -34,10 +46,26 @@ bool TextReader::atEnd() {
 namespace {
 
 /// The first byte in [start, stop) that ends a line (CR, LF or 26), or stop.
-/// Three library scans, each many bytes at a time, beat one that tests every
-/// byte three times. They look a window ahead at a time, so that a file
-/// whose lines end in CR alone is not searched to the end for an LF.
 const char* lineStop(const char* start, const char* stop) {
+#if JABBERIX_READER_SSE2
+  // Sixteen bytes at a time, all three tested at once; the last few bytes
+  // of the buffer one by one, so that nothing past it is read.
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i eot = _mm_set1_epi8(kEndOfText);
+  while (stop - start >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, eot));
+    auto bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (bits != 0) return start + std::countr_zero(bits);
+    start += 16;
+  }
+  while (start != stop && *start != '\n' && *start != '\r' && *start != kEndOfText) ++start;
+  return start;
+#else
+  // Three library scans, each many bytes at a time, beat one that tests
+  // every byte three times. They look a window ahead at a time, so that a
+  // file whose lines end in CR alone is not searched to the end for an LF.
   constexpr std::size_t kWindow = 512;
   while (start != stop) {
     const char* end = static_cast<std::size_t>(stop - start) > kWindow ? start + kWindow : stop;
@@ -49,6 +77,7 @@ const char* lineStop(const char* start, const char* stop) {
     start = end;
   }
   return stop;
+#endif
 }
 
 }  // namespace
@@ -75,6 +104,29 @@ void TextReader::readLine(std::string& line, std::size_t maxLength) {
     if (*p == '\r' && !atEnd() && buffer_[pos_] == '\n') ++pos_;
     break;
   }
+}
+
+std::string_view TextReader::nextLine(std::size_t maxLength) {
+  if (!atEnd()) {
+    const char* start = buffer_.get() + pos_;
+    const char* stop = buffer_.get() + end_;
+    const char* p = lineStop(start, stop);
+    // A CR that is the buffer's last byte may be followed by an LF that is
+    // not read yet: that line, like one that runs on, goes the long way.
+    if (p != stop && (*p != '\r' || p + 1 != stop)) {
+      std::size_t length = static_cast<std::size_t>(p - start);
+      pos_ += length;
+      if (*p != kEndOfText) {
+        ++pos_;
+        if (*p == '\r' && buffer_[pos_] == '\n') ++pos_;
+      }
+      return {start, std::min(length, maxLength)};
+    }
+  }
+  readLine(line_, maxLength);
+  const std::size_t length = line_.size();
+  line_.append(kLineSlack, '\0');
+  return {line_.data(), length};
 }
 
 int TextReader::takeByte() {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace jabberix {
@@ -41,6 +42,18 @@ std::vector<std::string> linesOf(const std::string& bytes, std::size_t maxLength
   TextReader reader(std::make_unique<Pieces>(std::deque<std::string>{bytes}, chunk), bufferSize);
   std::vector<std::string> lines;
   while (!reader.atEnd()) lines.push_back(reader.readLine(maxLength));
+  // The lines as views, from the buffer or from the reader's copy, must be
+  // the same, with the slack past each one there to be read (the address
+  // sanitizer sees to that).
+  TextReader viewing(std::make_unique<Pieces>(std::deque<std::string>{bytes}, chunk), bufferSize);
+  std::vector<std::string> viewed;
+  unsigned slack = 0;
+  while (!viewing.atEnd()) {
+    std::string_view line = viewing.nextLine(maxLength);
+    viewed.emplace_back(line);
+    for (std::size_t i = 0; i < TextReader::kLineSlack; ++i) slack += static_cast<unsigned char>(line.data()[line.size() + i]);
+  }
+  EXPECT_EQ(viewed, lines) << "slack sum " << slack;
   return lines;
 }
 

@@ -3,20 +3,32 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/prefault.h"
 #include "util/strings.h"
 
 namespace jabberix {
 
 PhraseStore::PhraseStore(std::uint32_t heapBytes) : heap_(heapBytes) {}
 
+PhraseStore::Block& PhraseStore::nextBlock() {
+  std::unique_ptr<Block[]>& chunk = blocks_[count_ / kChunkSlots];
+  if (!chunk) {
+    // The chunk is cleared as it is made, which writes every page of it
+    // for the first time, and each first write costs a fault that takes
+    // longer than clearing the page: the pages are asked for in one go.
+    chunk = std::make_unique_for_overwrite<Block[]>(kChunkSlots);
+    prefaultForWriting(chunk.get(), kChunkSlots * sizeof(Block));
+    std::fill_n(chunk.get(), kChunkSlots, Block{});
+  }
+  return chunk[count_ % kChunkSlots];
+}
+
 void PhraseStore::put(std::string_view text) {
   // storePhrase and appendPhrase make sure of the room first. A built-in
   // phrase is put without a test, as it must be; on a heap with no room
   // for its block (only a test makes one that small) it takes no bytes.
   [[maybe_unused]] const bool taken = heap_.allocate(kBlockBytes);
-  std::unique_ptr<Block[]>& chunk = blocks_[count_ / kChunkSlots];
-  if (!chunk) chunk = std::make_unique<Block[]>(kChunkSlots);
-  Block& b = chunk[count_ % kChunkSlots];
+  Block& b = nextBlock();
   std::size_t n = std::min(text.size(), kPhraseLength);
   std::memcpy(b.bytes.data(), text.data(), n);
   b.length = static_cast<std::uint8_t>(n);
@@ -24,28 +36,51 @@ void PhraseStore::put(std::string_view text) {
   ++count_;
 }
 
+void PhraseStore::putFromBuffer(std::string_view text) {
+  // admits() has made sure of the room.
+  [[maybe_unused]] const bool taken = heap_.allocate(kBlockBytes);
+  Block& b = nextBlock();
+  std::memcpy(b.bytes.data(), text.data(), kPhraseLength);
+  b.length = static_cast<std::uint8_t>(std::min(text.size(), kPhraseLength));
+  wordCounts_[count_] = 0;
+  ++count_;
+}
+
 std::uint8_t* PhraseStore::wordEndsToFill(std::uint16_t slot) {
   const std::size_t i = slot - 1u;
   std::unique_ptr<std::uint8_t[]>& chunk = wordEnds_[i / kChunkSlots];
+  // Asking for a chunk's pages in one go, as for the blocks, measured no
+  // faster: rows are filled a few at a time, at random slots.
   if (!chunk) chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kChunkSlots * kWordEndRowSize);
   return chunk.get() + (i % kChunkSlots) * kWordEndRowSize;
 }
 
 void PhraseStore::putBuiltIn(std::string_view text) { put(text); }
 
-void PhraseStore::storePhrase(std::string& text, Messages& messages) {
-  if (text.empty() || text == " ") return;
+bool PhraseStore::admits(std::string_view text, Messages& messages) {
+  if (text.empty() || text == " ") return false;
   if (full()) {
     messages.problem("Limit reached: " + std::to_string(kMaxPhrases));
-    return;
+    return false;
   }
   if (heapShort()) {
     outOfMemory_ = true;
     messages.problem("Out of memory. ");
-    return;
+    return false;
   }
+  return true;
+}
+
+void PhraseStore::storePhrase(std::string& text, Messages& messages) {
+  if (!admits(text, messages)) return;
   put(trim(text));
   text.clear();
+}
+
+bool PhraseStore::storeFromBuffer(std::string_view text, Messages& messages) {
+  if (!admits(text, messages)) return false;
+  putFromBuffer(trim(text));
+  return true;
 }
 
 bool PhraseStore::appendPhrase(std::string& text) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,10 @@ class PhraseStore {
   /// and write "Out of memory. ". On success the text is emptied; otherwise
   /// it is left as it was.
   void storePhrase(std::string& text, Messages& messages);
+  /// The same for a text the caller keeps, true when it was stored. The
+  /// text lies in a buffer of which kPhraseLength bytes from any of its
+  /// bytes may be read: the block is filled by one copy of that size.
+  bool storeFromBuffer(std::string_view text, Messages& messages);
 
   /// Adds text like storePhrase() but without the emptiness test and without
   /// a word; false (text untouched) when the store is full or the heap short.
@@ -71,9 +76,11 @@ class PhraseStore {
   void dropLastPhrase();
 
  private:
+  // Nothing set at construction, so that a chunk can be made without
+  // writing it; nextBlock() clears it.
   struct Block {
-    std::uint8_t length = 0;
-    std::array<char, kPhraseLength> bytes{};
+    std::uint8_t length;
+    std::array<char, kPhraseLength> bytes;
   };
   /// Slots come in chunks of this many, each made when its first slot is
   /// filled: a run of a few phrases makes one small chunk instead of room
@@ -85,7 +92,12 @@ class PhraseStore {
     return blocks_[i / kChunkSlots][i % kChunkSlots];
   }
   bool heapShort() const { return heap_.freeBytes() <= kBlockBytes; }
+  /// Whether a text may be stored, saying why not when it may not.
+  bool admits(std::string_view text, Messages& messages);
   void put(std::string_view text);
+  void putFromBuffer(std::string_view text);
+  /// The block of the next slot, its chunk made first when it is the first.
+  Block& nextBlock();
 
   NotionalHeap heap_;
   std::uint16_t count_ = 0;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <string>
 
 #include "support/scripted_platform.h"
+#include "util/strings.h"
 
 namespace jabberix {
 namespace {
@@ -193,6 +197,34 @@ TEST(PhraseStore, AppendPhraseRefusesOnTheSameHeapTestQuietly) {
   EXPECT_EQ(f.store.count(), 1);
   EXPECT_FALSE(f.store.outOfMemory());
   EXPECT_EQ(f.written(), "");
+}
+
+TEST(PhraseStore, StoringFromABufferIsStoringAText) {
+  // The loader's path, which copies a whole block's worth from its buffer,
+  // against storePhrase(), on texts of every kind, through a full store
+  // (past the first chunk of blocks) and a short heap.
+  const std::string kinds[] = {"", " ", "  ", " \b", "word", "  two words  ", std::string(100, 'x'),
+                               " \b" + std::string(79, 'y') + "z ", std::string(255, 'w')};
+  for (std::uint32_t heap : {NotionalHeap::kDefaultSize, std::uint32_t{81 * 30 + 5}}) {
+    StoreFixture plain(heap), buffered(heap);
+    std::array<char, kTextBound + kPhraseLength> buffer;
+    buffer.fill('#');
+    for (unsigned i = 0; i < 6010; ++i) {
+      const std::string text = kinds[i % std::size(kinds)] + (i % 3 == 0 ? std::to_string(i) : "");
+      const std::string_view bounded = std::string_view(text).substr(0, kTextBound);
+      std::copy(bounded.begin(), bounded.end(), buffer.begin());
+      std::string kept(bounded);
+      plain.store.storePhrase(kept, plain.messages);
+      const bool stored = buffered.store.storeFromBuffer({buffer.data(), bounded.size()}, buffered.messages);
+      ASSERT_EQ(stored, kept.empty() && !bounded.empty()) << i;
+      ASSERT_EQ(buffered.store.count(), plain.store.count()) << i;
+    }
+    for (std::uint16_t slot = 1; slot <= plain.store.count(); ++slot)
+      ASSERT_EQ(buffered.store.text(slot), plain.store.text(slot)) << slot;
+    EXPECT_EQ(buffered.store.outOfMemory(), plain.store.outOfMemory());
+    EXPECT_EQ(buffered.store.heap().freeBytes(), plain.store.heap().freeBytes());
+    EXPECT_EQ(buffered.written(), plain.written());
+  }
 }
 
 }  // namespace

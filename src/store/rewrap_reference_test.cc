@@ -73,9 +73,11 @@ void referenceLoad(PhraseStore& store, Messages& out, const std::string& bytes, 
   if (!buffer.empty() && buffer != " ") store.storePhrase(buffer, out);
 }
 
-std::string randomFile(std::mt19937& rng) {
+/// A file of up to `largest` bytes: asked now and then for more than the
+/// reader's buffer holds, so that lines run on from one block into the next.
+std::string randomFile(std::mt19937& rng, std::size_t largest = 9000) {
   static const std::string kBytes = "abcdefgh   ,.-\t\b\x01\xe9";
-  std::size_t size = std::uniform_int_distribution<std::size_t>(0, 9000)(rng);
+  std::size_t size = std::uniform_int_distribution<std::size_t>(0, largest)(rng);
   std::string text;
   while (text.size() < size) {
     int kind = std::uniform_int_distribution<int>(0, 99)(rng);
@@ -132,7 +134,7 @@ TEST_F(RewrapReference, LinesAsTheRulesCutThem) {
 TEST_F(RewrapReference, PhrasesAsTheRulesMakeThem) {
   std::mt19937 rng(12);
   for (int round = 0; round < 300; ++round) {
-    std::string text = randomFile(rng);
+    std::string text = randomFile(rng, round % 20 == 1 ? 200000 : 9000);
     bool strip = round % 3 == 0;
     // Now and then a heap with room for only a few phrases, or a store
     // that is nearly full.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
-
 
 #include "platform/failure.h"
 #include "platform/file_names.h"
@@ -15,39 +15,46 @@ namespace jabberix {
 
 namespace {
 
-// Lines and phrases are copied kCopySize bytes at a time, and the spaces of
-// a line are found as bits: copies of a length that changes from piece to
-// piece, and a scan that stops at the next space, cost a mispredicted
-// branch each, most of the time it takes to re-wrap a piece.
-constexpr std::size_t kCopySize = 32;
-
-/// A prepared line (at most kTextBound bytes) with room to read kCopySize bytes
-/// past any of its bytes, and a bit for each of its spaces.
-class PaddedLine {
+/// The spaces of one line and the copying of its stretches. The SSE2 form
+/// takes the line sixteen bytes at a time, reading up to TextReader::kLineSlack
+/// bytes past it, and finds spaces as bits; the plain form searches and
+/// copies with the library's calls.
+class LineScan {
  public:
-  explicit PaddedLine(std::string_view line) : size_(std::min(line.size(), kTextBound)) {
-    if (size_ > 0) std::memcpy(bytes_.data(), line.data(), size_);
+  LineScan(const char* text, std::size_t size) : text_(text), size_(size) {
 #if JABBERIX_SSE2
     const __m128i space = _mm_set1_epi8(' ');
-    for (std::size_t at = 0; at < size_; at += 16) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_.data() + at));
+    for (std::size_t at = 0; at < size; at += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
       auto bits = static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space))));
       spaces_[at / 64] |= bits << (at % 64);
     }
-#else
-    for (std::size_t i = 0; i < size_; ++i) spaces_[i / 64] |= std::uint64_t{bytes_[i] == ' '} << (i % 64);
-#endif
     // Only the line's own bytes count.
-    if (size_ % 64 != 0) spaces_[size_ / 64] &= (std::uint64_t{1} << (size_ % 64)) - 1;
+    if (size % 64 != 0) spaces_[size / 64] &= (std::uint64_t{1} << (size % 64)) - 1;
+#endif
   }
 
-  std::size_t size() const { return size_; }
-  /// kCopySize bytes past any byte of the line may be read.
-  const char* data() const { return bytes_.data(); }
+  /// The last space in [from, to], or -1 when there is none; from <= to.
+  std::ptrdiff_t lastSpace(std::size_t from, std::size_t to) const {
+#if JABBERIX_SSE2
+    std::size_t word = to / 64;
+    std::uint64_t bits = spaces_[word] & (~std::uint64_t{0} >> (63 - to % 64));
+    while (bits == 0) {
+      if (word == from / 64) return -1;
+      bits = spaces_[--word];
+    }
+    auto at = static_cast<std::ptrdiff_t>(64 * word + 63 - static_cast<std::size_t>(std::countl_zero(bits)));
+    return at >= static_cast<std::ptrdiff_t>(from) ? at : -1;
+#else
+    const void* hit = memrchr(text_ + from, ' ', to - from + 1);
+    return hit != nullptr ? static_cast<const char*>(hit) - text_ : -1;
+#endif
+  }
 
-  /// The first space at index `from` or later, or the size.
+  /// The first space at `from` or later, or the size.
   std::size_t nextSpace(std::size_t from) const {
     if (from >= size_) return size_;
+#if JABBERIX_SSE2
     std::size_t word = from / 64;
     std::uint64_t bits = spaces_[word] & (~std::uint64_t{0} << (from % 64));
     while (bits == 0) {
@@ -55,30 +62,88 @@ class PaddedLine {
       bits = spaces_[word];
     }
     return 64 * word + static_cast<std::size_t>(std::countr_zero(bits));
+#else
+    const void* hit = std::memchr(text_ + from, ' ', size_ - from);
+    return hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_) : size_;
+#endif
+  }
+
+  /// Copies the n bytes at `from` to `to`, where 15 bytes more may be
+  /// written.
+  void copy(char* to, std::size_t from, std::size_t n) const {
+#if JABBERIX_SSE2
+    for (std::size_t i = 0; i < n; i += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + from + i)));
+#else
+    std::memcpy(to, text_ + from, n);
+#endif
   }
 
  private:
+  const char* text_;
   std::size_t size_;
+#if JABBERIX_SSE2
   std::array<std::uint64_t, (kTextBound + 63) / 64> spaces_{};
-  // Not cleared: the bytes past the line are copied along, never used.
-  std::array<char, (kTextBound + kCopySize + 15) / 16 * 16> bytes_;
+#endif
 };
 
+static_assert(TextReader::kLineSlack >= 16, "a line is scanned and copied sixteen bytes at a time");
+
 /// The running state of one file: phrases never span two files.
+///
+/// A line is cut into pieces: its first word, then each space with the
+/// word after it (a run of spaces gives pieces of one space). A piece goes
+/// on the running phrase while the wrap column, which counts every byte of
+/// every piece, stays below 80; the piece that would reach it hands the
+/// phrase over first, and its leading space is then left out. A line adds a
+/// space to the phrase at its end, which the column does not count.
+///
+/// The pieces that fit are a stretch of the line as it stands, so a line is
+/// taken a stretch at a time: each is found by one search for the last
+/// space before the wrap column and copied at once, and most lines are one
+/// stretch. The test beside this file holds it to a piece-by-piece reading.
 class Rewrapper {
  public:
-  explicit Rewrapper(SourceLoad& load) : load_(load) { handOver_.reserve(kTextBound); }
+  explicit Rewrapper(SourceLoad& load) : load_(load) {}
 
-  /// Cuts one prepared line into word pieces and re-wraps each. False when
-  /// the store filled up or memory ran short: the load stops there.
-  bool addLine(std::string_view text) {
-    PaddedLine line(text);
-    std::size_t start = 0;
-    do {
-      std::size_t stop = line.nextSpace(start + 1);
-      if (!addPiece(line.data() + start, stop - start)) return false;
-      start = stop;
-    } while (start + 1 < line.size());
+  /// Re-wraps one trimmed line of at most kTextBound bytes. False when the
+  /// store filled up or memory ran short: the load stops there.
+  bool addLine(std::string_view line) {
+    const auto size = static_cast<std::ptrdiff_t>(line.size());
+    if (size == 0) {
+      // An empty line is one piece: the space that ends it.
+      if (wrapColumn_ >= kLastColumn && !wrap()) return false;
+      if (wrapColumn_ != 1 && size_ < kTextBound) buffer_[size_++] = ' ';
+      ++wrapColumn_;
+    }
+    const LineScan scan(line.data(), line.size());
+    std::ptrdiff_t at = 0;  // the first byte not yet taken
+    while (at < size) {
+      // Every piece from `at` on that ends at or before `fits` goes on.
+      const std::ptrdiff_t fits = at + kLastColumn - wrapColumn_;
+      if (size <= fits) {
+        append(scan, at, size - at);
+        wrapColumn_ += static_cast<std::int32_t>(size - at);
+        break;
+      }
+      // The piece that does not fit begins at the last space in
+      // (at, fits], or at `at` itself when there is none.
+      std::ptrdiff_t cut = at;
+      if (fits > at) {
+        std::ptrdiff_t space = scan.lastSpace(static_cast<std::size_t>(at + 1), static_cast<std::size_t>(fits));
+        if (space >= 0) cut = space;
+      }
+      append(scan, at, cut - at);
+      if (!wrap()) return false;
+      // That piece starts the new phrase whatever its length, without its
+      // leading space.
+      const auto end = static_cast<std::ptrdiff_t>(scan.nextSpace(static_cast<std::size_t>(cut + 1)));
+      const std::ptrdiff_t from = line[static_cast<std::size_t>(cut)] == ' ' ? cut + 1 : cut;
+      append(scan, from, end - from);
+      wrapColumn_ = static_cast<std::int32_t>(1 + (end - cut));
+      at = end;
+    }
     if (size_ < kTextBound) buffer_[size_++] = ' ';
     return true;
   }
@@ -91,43 +156,39 @@ class Rewrapper {
   bool wrapped() const { return wrapped_; }
 
  private:
-  /// One piece of k bytes, of which kCopySize more may be read.
-  bool addPiece(const char* piece, std::size_t k) {
-    if (static_cast<std::int32_t>(k) > (static_cast<std::int32_t>(kPhraseLength) - wrapColumn_) - 1) {
-      handOver();
-      wrapColumn_ = 1;
-      if (load_.store.outOfMemory() || load_.store.full()) return false;
-      wrapped_ = true;
-    }
-    // Only a piece's first byte can be a space, and only there can the wrap
-    // column be 1: that space is not copied, but it is counted.
-    std::size_t from = (piece[0] == ' ' && wrapColumn_ == 1) ? 1 : 0;
-    // Bytes beyond the buffer's bound are lost.
-    std::size_t n = std::min(k - from, kTextBound - size_);
-    // Two calls, so that the common one has a size the compiler knows and
-    // copies inline; one call with either size would be a library copy of a
-    // varying length.
-    if (n <= kCopySize) {
-      std::memcpy(buffer_.data() + size_, piece + from, kCopySize);
-    } else {
-      std::memcpy(buffer_.data() + size_, piece + from, n);
-    }
-    size_ += n;
-    wrapColumn_ += static_cast<std::int32_t>(k);
+  // A piece fits while the wrap column after it stays below 80.
+  static constexpr std::int32_t kLastColumn = static_cast<std::int32_t>(kPhraseLength) - 1;
+
+  /// n bytes of the line from `from` on the phrase; those beyond the
+  /// buffer's bound are lost.
+  void append(const LineScan& scan, std::ptrdiff_t from, std::ptrdiff_t n) {
+    std::size_t k = std::min(static_cast<std::size_t>(n), kTextBound - size_);
+    scan.copy(buffer_.data() + size_, static_cast<std::size_t>(from), k);
+    size_ += k;
+  }
+
+  /// Hands the phrase over at a wrap point. False when the store can take
+  /// no more.
+  bool wrap() {
+    handOver();
+    wrapColumn_ = 1;
+    if (load_.store.outOfMemory() || load_.store.full()) return false;
+    wrapped_ = true;
     return true;
   }
 
-  /// The buffer to the store, which empties it when it stores it.
+  /// The buffer to the store; what the store takes leaves the buffer empty.
   void handOver() {
-    handOver_.assign(buffer_.data(), size_);
-    load_.store.storePhrase(handOver_, load_.messages);
-    if (handOver_.empty()) size_ = 0;
+    if (load_.store.storeFromBuffer({buffer_.data(), size_}, load_.messages)) size_ = 0;
   }
 
   SourceLoad& load_;
-  std::array<char, kTextBound + kCopySize> buffer_;  // the first size_ bytes hold the phrase
+  // The first size_ bytes hold the phrase. Past the bound there is room for
+  // a copy's last sixteen bytes and for the store to take a whole block's
+  // worth from any byte; cleared, so that what a block holds past its
+  // phrase is the same every run.
+  std::array<char, kTextBound + kPhraseLength> buffer_{};
   std::size_t size_ = 0;
-  std::string handOver_;
   std::int32_t wrapColumn_ = 1;
   bool wrapped_ = false;
 };
@@ -158,49 +219,36 @@ void tellPassedOver(SourceLoad& load, std::string_view source, std::uint32_t lin
                          "; the text from here on is passed over");
 }
 
-void loadFileSet(SourceLoad& load, std::string_view pattern) {
-  load.messages.note("Parsing: " + std::string(pattern));
-  std::string directory(directoryPart(pattern));
-  int searchError = 0;
-  const NameList names = load.platform.findFiles(pattern, searchError);
-  if (searchError != 0) {
-    load.messages.complain("cannot search the directory of " + quotedName(pattern) + ": " +
-                           fileProblemText(searchError));
-  } else if (names.empty()) {
-    load.messages.complain("no file matches " + quotedName(pattern));
-  }
-  std::string name;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    name.assign(directory).append(names[i]);
-    loadSourceFile(load, name);
-  }
-}
+namespace {
 
-void loadSourceFile(SourceLoad& load, std::string_view name) {
+/// Loads one file: name as the user wrote it, path where resolveName()
+/// found it.
+void loadNamedFile(SourceLoad& load, std::string_view name, const std::string& path) {
   if (load.store.outOfMemory() || load.store.full()) {
     tellPassedOver(load, name, 0);
     return;
   }
-  if (int error = load.platform.fileOpenError(name); error != 0) {
+  int error = 0;
+  std::unique_ptr<TextReader> file = openResolvedFile(load.platform.fileTree(), name, path, error);
+  if (file == nullptr) {
     load.messages.problem("File not found: \"" + std::string(name) + "\"");
     if (!isMissing(error)) load.messages.complain("cannot open " + quotedName(name) + ": " + fileProblemText(error));
     throw ProgramExit{1};
   }
-  std::unique_ptr<TextReader> file = load.platform.openTextFile(name);
   Rewrapper rewrap(load);
   bool stopped = false;
-  std::string line;  // one buffer for every line of the file
-  line.reserve(kTextBound + 1);
+  std::string stripped;
   std::uint32_t lineNumber = 0;
   while (!file->atEnd()) {
-    file->readLine(line, kTextBound);
+    std::string_view line = file->nextLine(kTextBound);
     ++lineNumber;
-    if (load.settings.stripPunctuation) line = stripToWords(line);
-    std::string_view trimmed = trim(line);
-    line.erase(static_cast<std::size_t>(trimmed.data() - line.data()) + trimmed.size());
-    line.erase(0, static_cast<std::size_t>(trimmed.data() - line.data()));
-    if (line.size() < kTextBound) line.push_back(' ');
-    if (!rewrap.addLine(line)) {
+    if (load.settings.stripPunctuation) {
+      stripped = stripToWords(line);
+      const std::size_t size = stripped.size();
+      stripped.append(TextReader::kLineSlack, '\0');  // read past, like the reader's lines
+      line = std::string_view(stripped).substr(0, size);
+    }
+    if (!rewrap.addLine(trim(line))) {
       stopped = true;
       tellPassedOver(load, name, lineNumber);
       break;
@@ -212,6 +260,41 @@ void loadSourceFile(SourceLoad& load, std::string_view name) {
     ++load.sourceFileCount;
     load.messages.note("Source File #" + std::to_string(load.sourceFileCount) + ": " + std::string(name));
   }
+}
+
+}  // namespace
+
+void loadFileSet(SourceLoad& load, std::string_view pattern) {
+  load.messages.note("Parsing: " + std::string(pattern));
+  std::string_view directory = directoryPart(pattern);
+  // The directory is found once: the search and every file of it start
+  // from where it is on disk, so that no name is taken apart again
+  // component by component. (A name holding a NUL byte names nothing and is
+  // left to the search to turn down.)
+  std::string path;
+  if (!directory.empty() && pattern.find('\0') == std::string_view::npos)
+    path = resolveName(load.platform.fileTree(), directory);
+  else
+    path = directory;
+  const std::size_t pathSize = path.size();
+  int searchError = 0;
+  const NameList names = load.platform.findFiles(path.append(pattern.substr(directory.size())), searchError);
+  if (searchError != 0) {
+    load.messages.complain("cannot search the directory of " + quotedName(pattern) + ": " +
+                           fileProblemText(searchError));
+  } else if (names.empty()) {
+    load.messages.complain("no file matches " + quotedName(pattern));
+  }
+  std::string name;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    name.assign(directory).append(names[i]);
+    path.resize(pathSize);
+    loadNamedFile(load, name, path.append(names[i]));
+  }
+}
+
+void loadSourceFile(SourceLoad& load, std::string_view name) {
+  loadNamedFile(load, name, resolveName(load.platform.fileTree(), name));
 }
 
 }  // namespace jabberix
