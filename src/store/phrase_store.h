@@ -85,7 +85,7 @@ class PhraseStore {
   /// Slots come in chunks of this many, each made when its first slot is
   /// filled: a run of a few phrases makes one small chunk instead of room
   /// for all 6000, and no block ever moves.
-  static constexpr std::size_t kChunkSlots = 64;
+  static constexpr std::size_t kChunkSlots = 256;
   static constexpr std::size_t kChunks = (kMaxPhrases + kChunkSlots - 1) / kChunkSlots;
   const Block& block(std::uint16_t slot) const {
     const std::size_t i = slot - 1u;
