@@ -35,8 +35,10 @@ inline std::uint8_t cachedWordCount(PhraseStore& store, std::uint16_t slot) {
   return cached;
 }
 
-/// An inner fragment's draws.
+/// An inner fragment's draws, with where its phrase lies.
 struct InnerDraws {
+  const char* block;
+  const std::uint8_t* ends;
   std::uint16_t slot;
   std::uint16_t wordTarget;
   std::uint16_t startWord;
@@ -67,6 +69,9 @@ void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow,
   const char* openingBlock = store.blockBytes(openingSlot);
   fetchLine(openingBlock);
   fetchLine(openingBlock + kPhraseLength - 1);
+  const std::uint8_t* openingEnds = store.wordEnds(openingSlot);
+  fetchLine(openingEnds);
+  fetchLine(openingEnds + kWordEndRowSize - 1);
 
   std::array<InnerDraws, kMaxInner + 1> inner;
   for (unsigned i = 1; i <= fragmentCount; ++i) {
@@ -77,25 +82,24 @@ void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow,
     d.wordTarget = static_cast<std::uint16_t>(draw(5) + 1);
     d.startWord = draw(cachedWordCount(store, d.slot));
     advanceSeed(r);
-    const char* block = store.blockBytes(d.slot);
-    fetchLine(block);
-    fetchLine(block + kPhraseLength - 1);
-    const std::uint8_t* ends = store.wordEnds(d.slot);
-    fetchLine(ends);
-    fetchLine(ends + kWordEndRowSize - 1);
+    d.block = store.blockBytes(d.slot);
+    fetchLine(d.block);
+    fetchLine(d.block + kPhraseLength - 1);
+    d.ends = store.wordEnds(d.slot);
+    fetchLine(d.ends);
+    fetchLine(d.ends + kWordEndRowSize - 1);
   }
   random = r;
 
   PieceBuffer buffer;
   buffer.putBlock(openingBlock);
-  const std::size_t openingStop = nthWordEnd(store.wordEnds(openingSlot), openingTarget);
+  const std::size_t openingStop = nthWordEnd(openingEnds, openingTarget);
   writeFlowing(flow, console, start, buffer.piece(0, openingStop, *joiner, true));
   for (unsigned i = 1; i <= fragmentCount; ++i) {
     const InnerDraws& d = inner[i];
-    const char* block = store.blockBytes(d.slot);
     const FragmentBounds b =
-        innerFragmentBounds(block, store.text(d.slot).size(), store.wordEnds(d.slot), d.startWord, d.wordTarget);
-    buffer.putBlock(block);
+        innerFragmentBounds(d.block, store.text(d.slot).size(), d.ends, d.startWord, d.wordTarget);
+    buffer.putBlock(d.block);
     const Tail& tail = i == fragmentCount ? ending : kSpaceJoiner;
     writeFlowing(flow, console, PieceStart::Inner, buffer.piece(b.start, b.stop, tail, false));
   }

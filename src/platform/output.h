@@ -60,6 +60,15 @@ class Output {
     }
     write(text);
   }
+  /// Where the next byte goes, with kBlockSize bytes of room at least: a
+  /// caller may copy there in fixed sizes, past the bytes it means, and
+  /// then count in those with commit().
+  char* cursor() { return buffer_.get() + used_; }
+  /// Counts in the first `size` bytes at cursor(), at most kBlockSize.
+  void commit(std::size_t size) {
+    publish(used_ + size);
+    if (used_ >= kBlockSize) flushBlock();
+  }
   /// Carriage return and line feed, the program's one line end. To a
   /// terminal the line is handed on with it.
   void lineEnd() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -98,18 +99,20 @@ TEST(Output, ToATerminalEveryLineEndHandsTheLineOn) {
 
 TEST(Output, TheSameBytesWhateverTheWayTheyAreWritten) {
   // Texts of every length around the read-ahead and the room left in a
-  // block, written with write(), writeReadAhead() and put().
+  // block, written with write(), writeReadAhead(), put(), and copies of a
+  // fixed size at cursor() counted in with commit().
   std::string source(3 * kBlock, ' ');
   for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>('a' + i % 23);
   Writes sink;
   Output out(sink, false);
   std::string expected;
   std::size_t at = 0;
-  for (std::size_t n = 0; at + n + Output::kReadAhead < source.size(); n = (n * 7 + 3) % 150) {
-    const std::string_view text(source.data() + at, n);  // kReadAhead bytes after it may be read
-    switch (n % 3) {
+  for (std::size_t n = 0; at + n + 150 < source.size(); n = (n * 7 + 3) % 150) {
+    const std::string_view text(source.data() + at, n);  // 150 bytes after it may be read
+    switch (n % 4) {
       case 0: out.write(text); break;
       case 1: out.writeReadAhead(text); break;
+      case 2: std::memcpy(out.cursor(), text.data(), 150); out.commit(n); break;
       default: for (char c : text) out.put(c);
     }
     expected += text;

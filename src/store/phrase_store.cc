@@ -16,9 +16,10 @@ PhraseStore::Block& PhraseStore::nextBlock() {
     // The chunk is cleared as it is made, which writes every page of it
     // for the first time, and each first write costs a fault that takes
     // longer than clearing the page: the pages are asked for in one go.
-    chunk = std::make_unique_for_overwrite<Block[]>(kChunkSlots);
-    prefaultForWriting(chunk.get(), kChunkSlots * sizeof(Block));
-    std::fill_n(chunk.get(), kChunkSlots, Block{});
+    // One block more than the chunk fills: kBlockReadAhead.
+    chunk = std::make_unique_for_overwrite<Block[]>(kChunkSlots + 1);
+    prefaultForWriting(chunk.get(), (kChunkSlots + 1) * sizeof(Block));
+    std::fill_n(chunk.get(), kChunkSlots + 1, Block{});
   }
   return chunk[count_ % kChunkSlots];
 }

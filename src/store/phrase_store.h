@@ -19,6 +19,10 @@ namespace jabberix {
 inline constexpr std::uint16_t kMaxPhrases = 6000;
 inline constexpr std::size_t kPhraseLength = 80;
 inline constexpr std::uint32_t kBlockBytes = 1 + kPhraseLength;  // a length byte and the phrase's room
+/// Bytes after the end of every block's kPhraseLength bytes that may be
+/// read, for copies of a fixed size: every chunk of blocks has one block
+/// more than it fills.
+inline constexpr std::size_t kBlockReadAhead = kBlockBytes;
 /// Entries in a phrase's row of word ends: word ends are never adjacent and
 /// index 0 is none, so a phrase has at most half its room of them; one more
 /// entry holds its length.
@@ -37,7 +41,8 @@ class PhraseStore {
   }
   /// The whole block of slot 1..count(): kPhraseLength bytes, of which the
   /// first text(slot).size() are the phrase and the rest are left over. For
-  /// scans that read a phrase several bytes at a time.
+  /// scans that read a phrase several bytes at a time; kBlockReadAhead
+  /// bytes after them may be read as well.
   const char* blockBytes(std::uint16_t slot) const { return block(slot).bytes.data(); }
   /// The cached word count of a slot; 0 until it has been counted.
   std::uint8_t& wordCount(std::uint16_t slot) { return wordCounts_[slot - 1]; }
@@ -84,7 +89,8 @@ class PhraseStore {
   };
   /// Slots come in chunks of this many, each made when its first slot is
   /// filled: a run of a few phrases makes one small chunk instead of room
-  /// for all 6000, and no block ever moves.
+  /// for all 6000, and no block ever moves. A chunk has one block more,
+  /// never filled: the room that a copy may read past its last slot.
   static constexpr std::size_t kChunkSlots = 256;
   static constexpr std::size_t kChunks = (kMaxPhrases + kChunkSlots - 1) / kChunkSlots;
   const Block& block(std::uint16_t slot) const {

@@ -30,9 +30,7 @@ void writeRaw(Console& console, std::string_view text) {
   console.out.write(text);
 }
 
-void setColourRole(Console& console, std::uint8_t role, TerminalMode mode) {
-  console.currentRole = role;
-  if (!console.settings.coloursOn || console.plain) return;
+void writeColourCode(Console& console, std::uint8_t role, TerminalMode mode) {
   if (mode != TerminalMode::AnsiSequences) {
     const char pair[2] = {3, static_cast<char>('0' + role)};
     writeRaw(console, std::string_view(pair, 2));

@@ -31,9 +31,16 @@ std::string ansiCode(std::uint8_t code);
 /// Writes a text to standard output as it stands.
 void writeRaw(Console& console, std::string_view text);
 
+/// Writes the code of a role in the given mode.
+void writeColourCode(Console& console, std::uint8_t role, TerminalMode mode);
+
 /// Writes the code of a role in the given mode when colours are on, and
-/// records the role in either case.
-void setColourRole(Console& console, std::uint8_t role, TerminalMode mode);
+/// records the role in either case. Inline: the babble sets its role before
+/// every piece, and with colours off that is one store.
+inline void setColourRole(Console& console, std::uint8_t role, TerminalMode mode) {
+  console.currentRole = role;
+  if (console.settings.coloursOn && !console.plain) writeColourCode(console, role, mode);
+}
 
 /// The terminal's default rendition: the last bytes of every run that has
 /// written an ANSI sequence, since role 0 is the original console's white.

@@ -1,6 +1,7 @@
 #include "terminal/flow_writer.h"
 
 #include <bit>
+#include <cstring>
 #include <limits>
 
 #include "terminal/colour.h"
@@ -15,7 +16,7 @@ namespace {
 void countedLineEnd(FlowWriter& flow, Console& console) {
   console.out.lineEnd();
   if (flow.linesWritten < std::numeric_limits<std::int32_t>::max()) ++flow.linesWritten;
-  checkPause(flow, console);
+  if (console.settings.pauseEvery != 0) checkPause(flow, console);
 }
 
 /// The spaces of a piece, one bit a byte, for the searches of the wrap
@@ -23,18 +24,17 @@ void countedLineEnd(FlowWriter& flow, Console& console) {
 /// the bytes whose every space is a mispredicted branch.
 class SpaceBits {
  public:
-  /// SSE2 reads the text 16 bytes at a time, up to 15 past its end: a
-  /// PieceText has that much room after it.
+  /// SSE2 reads the text 64 bytes at a time, up to 63 past its end: the
+  /// chunk loop's text has that much room after it.
   explicit SpaceBits(std::string_view text) : size_(text.size()) {
-    static_assert(kPieceReadAhead >= 15, "a piece's spaces are read 16 bytes at a time");
+    static_assert(Output::kReadAhead >= 63, "a piece's spaces are read 64 bytes at a time");
     static_assert(kMaxPieceLength <= 128, "a piece's spaces fit two 64-bit words");
 #if JABBERIX_SSE2
-    const __m128i space = _mm_set1_epi8(' ');
-    for (std::size_t at = 0; at < size_; at += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-      bits_[at / 64] |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space))))
-                        << (at % 64);
-    }
+    // The first 64 bytes whatever the length (the loop's end would be
+    // mispredicted more often than not), the next 64 for a long piece.
+    bits_[0] = spacesIn64(text.data());
+    if (size_ > 64) [[unlikely]]
+      bits_[1] = spacesIn64(text.data() + 64);
 #else
     for (std::size_t i = 0; i < size_; ++i) bits_[i / 64] |= std::uint64_t{text[i] == ' '} << (i % 64);
 #endif
@@ -72,6 +72,17 @@ class SpaceBits {
   }
 
  private:
+#if JABBERIX_SSE2
+  static std::uint64_t spacesIn64(const char* at) {
+    const __m128i space = _mm_set1_epi8(' ');
+    std::uint64_t bits = 0;
+    for (unsigned i = 0; i < 4; ++i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+      bits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)))} << (16 * i);
+    }
+    return bits;
+  }
+#endif
   std::uint64_t bits_[2] = {0, 0};
   std::size_t size_;
 };
@@ -99,7 +110,6 @@ void paragraphIndent(FlowWriter& flow, Output& out) {
 /// Before a sentence's opening piece: a paragraph break (not at the start
 /// of the run, nor right after a wrap), and the run's first-line indent.
 void openSentence(FlowWriter& flow, Console& console, PieceStart start) {
-  if (start == PieceStart::Inner) return;
   if (start == PieceStart::Paragraph && flow.linesWritten != 0 && flow.column != 1) {
     countedLineEnd(flow, console);
     countedLineEnd(flow, console);
@@ -111,11 +121,11 @@ void openSentence(FlowWriter& flow, Console& console, PieceStart start) {
   }
 }
 
-/// The piece's chunks, each wrapped to a new line when it would end at the
+/// The piece's chunks, in a buffer with Output::kReadAhead bytes after
+/// them, each wrapped to a new line when it would end at the
 /// wrapping column or beyond, then the closing space. A chunk is a byte and
 /// the non-spaces after it.
 void writeChunks(FlowWriter& flow, Console& console, std::string_view text) {
-  static_assert(kPieceReadAhead >= Output::kReadAhead, "writeReadAhead reads no further than a piece allows");
   const std::uint16_t maxColumn = console.settings.maxColumn;
   Output& out = console.out;
   if (!text.empty()) {
@@ -123,15 +133,6 @@ void writeChunks(FlowWriter& flow, Console& console, std::string_view text) {
     // place), or at the end.
     const std::size_t covered = text.size() > 1 && text.back() == ' ' ? text.size() - 1 : text.size();
     std::size_t pos = 0;
-    if (flow.column != 0 && flow.column + covered < maxColumn) {
-      // Even the last chunk ends before the wrapping column: one write, and
-      // a final space, where there is one, stands for the closing space.
-      std::size_t from = (text[0] == ' ' && flow.column == 1) ? 1 : 0;
-      out.writeReadAhead(text.substr(from));
-      flow.column += static_cast<std::uint32_t>(text.size());
-      if (covered < text.size()) return;
-      pos = covered;
-    }
     const SpaceBits spaces(text);
     while (pos + 1 < text.size() || pos == 0) {
       std::size_t length = spaces.nextAfter(pos) - pos;
@@ -166,13 +167,66 @@ void writeChunks(FlowWriter& flow, Console& console, std::string_view text) {
   ++flow.column;
 }
 
+/// copyPiece(), inline for the writer's two uses.
+inline std::size_t copyPieceInline(const PieceText& piece, char* to) {
+  static_assert(kMaxFragmentLength <= 2 * kPieceReadAhead, "a fragment goes out in at most two copies");
+  static_assert(2 * kPieceReadAhead <= kMaxPieceLength, "every copy stays in the room");
+  const std::string_view fragment = piece.fragment();
+  std::memcpy(to, fragment.data(), kPieceReadAhead);
+  if (fragment.size() > kPieceReadAhead) [[unlikely]]
+    std::memcpy(to + kPieceReadAhead, fragment.data() + kPieceReadAhead, kPieceReadAhead);
+  // Before the tail, which takes this byte's place when the fragment is
+  // empty; from the fragment, not from the copy just made.
+  to[0] = piece.capitalised() ? upperCaseChar(fragment.data()[0]) : fragment.data()[0];
+  std::uint64_t tail = piece.tailBits();
+  if constexpr (std::endian::native == std::endian::big) tail = __builtin_bswap64(tail);
+  std::memcpy(to + fragment.size(), &tail, sizeof tail);
+  return fragment.size() + piece.tailSize();
+}
+
+/// The piece through the chunk loop, from a copy of its bytes.
+void writeWrapping(FlowWriter& flow, Console& console, PieceText piece) {
+  // Not cleared: the bytes after the piece are read, never written out.
+  char text[kMaxPieceLength + Output::kReadAhead];
+  const std::size_t size = copyPieceInline(piece, text);
+  writeChunks(flow, console, std::string_view(text, size));
+}
+
 }  // namespace
+
+std::size_t copyPiece(const PieceText& piece, char* to) { return copyPieceInline(piece, to); }
 
 void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, PieceText piece) {
   const TerminalSettings& s = console.settings;
   setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
-  openSentence(flow, console, start);
-  writeChunks(flow, console, piece.text());
+  if (start != PieceStart::Inner) openSentence(flow, console, start);
+  // Most pieces end before the wrapping column, the last chunk included:
+  // then the piece up to a final space, and the closing space in its place,
+  // are copied straight to the output, and the column moves by the same
+  // count either way. The first and last bytes are read where the piece
+  // comes from. A piece that starts with a space right after a wrap (the
+  // space is skipped), one at column 0 (a space one byte on would be
+  // skipped) and an empty one take the chunk loop.
+  const std::string_view fragment = piece.fragment();
+  const std::uint64_t tail = piece.tailBits();
+  const std::size_t tailSize = piece.tailSize();
+  const std::size_t size = fragment.size() + tailSize;
+  const std::uint32_t column = flow.column;
+  if (size != 0 && column != 0) {
+    const char last = tailSize != 0 ? static_cast<char>(tail >> (8 * (tailSize - 1))) : fragment.back();
+    const char first = fragment.empty() ? static_cast<char>(tail) : fragment[0];
+    const std::size_t covered = size > 1 && last == ' ' ? size - 1 : size;
+    if (column + covered < s.maxColumn && !(column == 1 && first == ' ')) {
+      Output& out = console.out;
+      char* to = out.cursor();
+      copyPieceInline(piece, to);
+      to[covered] = ' ';
+      flow.column = column + static_cast<std::uint32_t>(covered) + 1;
+      out.commit(covered + 1);
+      return;
+    }
+  }
+  writeWrapping(flow, console, piece);
 }
 
 }  // namespace jabberix

@@ -4,6 +4,9 @@
 // stops for a key every so many lines.
 #pragma once
 
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,26 +39,69 @@ enum class PieceStart : std::uint8_t {
   Paragraph,  ///< opens a sentence and, where the page allows, a paragraph
 };
 
-/// Bytes after the end of every piece that the FlowWriter may read: its
-/// chunks go out in copies of a fixed size (Output::writeReadAhead).
-inline constexpr std::size_t kPieceReadAhead = Output::kReadAhead;
-/// The longest piece: a fragment of a phrase and its tail are shorter.
-inline constexpr std::size_t kMaxPieceLength = 128;
+/// A joiner or an ending: at most 7 bytes, none of them NUL.
+struct Tail {
+  constexpr Tail() = default;
+  template <std::size_t N>
+  constexpr Tail(const char (&text)[N]) : size(N - 1) {  // implicit, for tables of tails
+    static_assert(N <= 8, "a tail has at most 7 bytes");
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+      if (text[i] == '\0') throw "a tail has no NUL byte";  // in a constant, an error at compile time
+      bytes[i] = text[i];
+      bits |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    }
+  }
+  std::array<char, 8> bytes{};
+  std::size_t size = 0;
+  /// The bytes one to a byte, the first in the lowest: zero after the last.
+  std::uint64_t bits = 0;
+};
+
+/// Bytes after the end of every fragment that the FlowWriter may read: a
+/// piece goes out in copies of a fixed size.
+inline constexpr std::size_t kPieceReadAhead = 64;
+/// The longest fragment: a phrase is shorter.
+inline constexpr std::size_t kMaxFragmentLength = 120;
+/// The longest piece, a fragment and its tail, and the room copyPiece()
+/// writes in.
+inline constexpr std::size_t kMaxPieceLength = kMaxFragmentLength + 8;
 
 class PieceBuffer;
 
-/// The text of one piece, at most kMaxPieceLength bytes, with
-/// kPieceReadAhead readable bytes after its end. Only the piece builder (PieceBuffer, babble/piece_buffer.h) makes
-/// one: the type carries its promise that the bytes are there.
+/// One piece of a sentence, in parts that the FlowWriter puts together
+/// where it writes them: a fragment of at most kMaxFragmentLength bytes
+/// with kPieceReadAhead readable bytes after its end, its first byte
+/// upper-cased when the piece is capitalised, and then a tail. Copied
+/// straight from the store into the output, a piece is never read back
+/// from a buffer it has just been written to (a load that straddles recent
+/// stores waits for them). Two words, so that it is passed in registers.
+/// Only the piece builder (PieceBuffer, babble/piece_buffer.h) makes one:
+/// the type carries its promise that the bytes are there.
 class PieceText {
  public:
-  std::string_view text() const { return text_; }
+  std::string_view fragment() const { return {fragment_, static_cast<std::size_t>((rest_ >> 56) & 0x7f)}; }
+  bool capitalised() const { return (rest_ >> 63) != 0; }
+  /// The tail as Tail::bits has it.
+  std::uint64_t tailBits() const { return rest_ & kTailMask; }
+  std::size_t tailSize() const { return (static_cast<std::size_t>(std::bit_width(tailBits())) + 7) / 8; }
+  std::size_t size() const { return fragment().size() + tailSize(); }
 
  private:
   friend class PieceBuffer;
-  explicit PieceText(std::string_view text) : text_(text) {}
-  std::string_view text_;
+  static constexpr std::uint64_t kTailMask = (std::uint64_t{1} << 56) - 1;
+  static_assert(kMaxFragmentLength < 128, "a fragment's length takes 7 bits");
+  PieceText(std::string_view fragment, const Tail& tail, bool capitalise)
+      : fragment_(fragment.data()),
+        rest_(tail.bits | std::uint64_t{fragment.size()} << 56 | std::uint64_t{capitalise} << 63) {}
+  const char* fragment_;
+  std::uint64_t rest_;  ///< the tail's bits, the fragment's length, and the capital in the top bit
 };
+
+/// The bytes of a piece at `to`, which has room for kMaxPieceLength bytes:
+/// the fragment, capitalised where the piece says, and the tail, written in
+/// copies of fixed sizes, so that bytes after the piece's end (at most up
+/// to kMaxPieceLength) are written too. Returns the piece's length.
+std::size_t copyPiece(const PieceText& piece, char* to);
 
 /// Writes one piece: its colour code, a paragraph break or the first-line
 /// indent when it opens a sentence, its chunks wrapped at the column, and

@@ -1,9 +1,12 @@
-// The FlowWriter writes whole runs of chunks at once; here it is held to
-// the byte-at-a-time reading of its rules on many random pieces and
+// The FlowWriter writes whole runs of chunks at once, and a piece that
+// ends before the wrapping column straight from its parts; here it is held
+// to the byte-at-a-time reading of its rules on many random pieces and
 // settings, the edge columns 0 and 1 and the tiny wrapping columns among
 // them.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
 #include <random>
 #include <string>
 
@@ -67,6 +70,66 @@ std::string randomPiece(std::mt19937& rng) {
   std::string piece(length, ' ');
   for (char& c : piece) c = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? ' ' : 'x';
   return piece;
+}
+
+/// A piece in its parts: a random fragment at a random place in a block of
+/// random bytes, a tail from a table and a capital now and then, as the
+/// composer makes them; `text` gets the piece's bytes as they read.
+struct RandomParts {
+  PieceText operator()(std::mt19937& rng, std::string& text) {
+    static constexpr Tail kTails[] = {"", " ", ", ", ". ", "... ", "x", "ab c", " q", "  ", "abcdefg"};
+    std::string around(97, 'y');
+    for (char& c : around) c = std::uniform_int_distribution<int>(0, 2)(rng) == 0 ? ' ' : 'y';
+    const std::string fragment = randomPiece(rng);
+    const std::size_t at = std::uniform_int_distribution<std::size_t>(0, kPhraseLength - fragment.size())(rng);
+    const Tail& tail = kTails[std::uniform_int_distribution<std::size_t>(0, std::size(kTails) - 1)(rng)];
+    const bool capitalise = std::uniform_int_distribution<int>(0, 2)(rng) == 0;
+    text = fragment + std::string(tail.bytes.data(), tail.size);
+    if (capitalise && !fragment.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return make(around, fragment, at, tail, capitalise);
+  }
+  test_support::PartsMaker make;
+};
+
+TEST(FlowWriterChunks, PiecesFromTheirPartsAsOneByteAtATime) {
+  std::mt19937 rng(77);
+  const std::uint16_t columns[] = {0, 1, 2, 3, 9, 20, 40, 75, 300};
+  for (int round = 0; round < 300; ++round) {
+    TerminalSettings settings;
+    settings.maxColumn = columns[round % std::size(columns)];
+    ScriptedPlatform platform;
+    Console console(platform, settings);
+    FlowWriter flow;
+    flow.indentText.assign(round % 3 == 0 ? 2 : 0, ' ');
+    RandomParts makePiece;
+    Reference reference;
+    reference.indent = flow.indentText;
+    for (int i = 0; i < 80; ++i) {
+      std::string text;
+      const PieceText piece = makePiece(rng, text);
+      ASSERT_EQ(piece.size(), text.size());
+      PieceStart start = PieceStart::Inner;
+      if (std::uniform_int_distribution<int>(0, 3)(rng) == 0)
+        start = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? PieceStart::Paragraph : PieceStart::Sentence;
+      writeFlowing(flow, console, start, piece);
+      reference.write(settings, start, text);
+      ASSERT_EQ(flow.column, reference.column) << "round " << round << " piece " << i;
+      ASSERT_EQ(platform.written(), reference.out) << "round " << round << " piece " << i;
+    }
+  }
+}
+
+TEST(FlowWriterChunks, CopyPieceWritesTheFragmentCapitalisedAndTheTail) {
+  std::mt19937 rng(5);
+  RandomParts makePiece;
+  for (int i = 0; i < 2000; ++i) {
+    std::string text;
+    const PieceText piece = makePiece(rng, text);
+    std::array<char, kMaxPieceLength> room;
+    room.fill('#');
+    ASSERT_EQ(copyPiece(piece, room.data()), text.size());
+    ASSERT_EQ(std::string(room.data(), text.size()), text) << i;
+  }
 }
 
 TEST(FlowWriterChunks, SameBytesAsOneByteAtATime) {
