@@ -89,7 +89,9 @@ void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow,
     fetchLine(d.ends);
     fetchLine(d.ends + kWordEndRowSize - 1);
   }
-  random = r;
+  // Only the seed: a copy of the whole source would read back in one wide
+  // load what was just stored in a narrow one, a stall.
+  random.seed = r.seed;
 
   PieceBuffer buffer;
   buffer.putBlock(openingBlock);
