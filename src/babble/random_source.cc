@@ -1,5 +1,8 @@
 #include "babble/random_source.h"
 
+#include <optional>
+#include <type_traits>
+
 #include "platform/random_pool.h"
 #include "platform/system_clock.h"
 
@@ -40,8 +43,22 @@ std::uint8_t tickLow(Clock& clock) {
   return static_cast<std::uint8_t>(clock.ticks());
 }
 
+/// The unpredictable byte, if the platform has one: from its random pool
+/// directly, else through its call.
+std::optional<std::uint8_t> unpredictableByte(Platform& platform) {
+  if (RandomPool* pool = platform.randomPool()) return pool->take();
+  return platform.unpredictableByte();
+}
+
 template <class Clock>
 void stirSeedWith(RandomSource& r, Clock& clock, Platform& platform) {
+  // A reading of the system clock is a call into the kernel's shared
+  // object. The byte and the ticks of steps 3 and 4 are taken before the
+  // draws that come first in the step, which need neither: the calls then
+  // overlap the draws' arithmetic, and the readings are the same ones in
+  // the same order. A virtual clock's readings cost next to nothing, and
+  // are made where the step makes them.
+  constexpr bool kReadEarly = std::is_same_v<Clock, SystemClock>;
   const std::uint32_t s = r.seed;
   const std::uint32_t a = r.stirAccumulator;
   switch (r.stirCounter % 8u) {
@@ -76,17 +93,25 @@ void stirSeedWith(RandomSource& r, Clock& clock, Platform& platform) {
     default:  // variants 0, 1 and 7 leave the seed as it is
       break;
   }
+  std::optional<std::uint8_t> byte;
+  std::uint8_t ticks = 0;
+  if constexpr (kReadEarly) {
+    byte = unpredictableByte(platform);
+    ticks = tickLow(clock);
+  }
   std::uint16_t r1 = randomBelow(r, 65535);
   std::uint16_t r2 = randomBelow(r, 65535);
   r.stirAccumulator = (r2 * 256u + r1) % 65536u;
   std::uint16_t r3 = randomBelow(r, 65535);
   std::uint16_t r4 = randomBelow(r, 65535);
+  if constexpr (!kReadEarly) {
+    byte = unpredictableByte(platform);
+    ticks = tickLow(clock);
+  }
   // A reproducible run has no unpredictable byte: it takes one from the
   // two draws just made.
-  RandomPool* pool = platform.randomPool();
-  const std::uint8_t b = pool != nullptr ? pool->take()
-                                         : platform.unpredictableByte().value_or(static_cast<std::uint8_t>((r3 ^ r4) % 256u));
-  std::uint8_t rotation = static_cast<std::uint8_t>(tickLow(clock) / 16u);
+  const std::uint8_t b = byte.value_or(static_cast<std::uint8_t>((r3 ^ r4) % 256u));
+  std::uint8_t rotation = static_cast<std::uint8_t>(ticks / 16u);
   r.seed = (rotateRight16(static_cast<std::uint16_t>(r.seed), rotation) + b) % 65536u;
   if (randomBelow(r, 5) == 0) {
     std::uint32_t t3 = timeOfDayValueOf(clock);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 // The same switch as util/simd.h, which this layer lies below: SSE2 where
@@ -34,7 +35,7 @@ bool TextReader::fill() {
   return end_ != 0;
 }
 
-bool TextReader::atEnd() {
+bool TextReader::atEndSlow() {
   if (pos_ == end_ && !fill()) return true;
   if (buffer_[pos_] == kEndOfText) {
     ended_ = true;  // the end, once reached, stays reached
@@ -48,16 +49,18 @@ namespace {
 /// The first byte in [start, stop) that ends a line (CR, LF or 26), or stop.
 const char* lineStop(const char* start, const char* stop) {
 #if JABBERIX_READER_SSE2
-  // Sixteen bytes at a time, all three tested at once; the last few bytes
-  // of the buffer one by one, so that nothing past it is read.
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
+  // Sixteen bytes at a time: every byte up to 26 is a candidate (a tab is
+  // one too), found by one comparison, and the first candidate that is one
+  // of the three ends the line. (Sixty-four at a time measured slower.) The
+  // last bytes of the buffer one at a time, so that nothing past it is read.
   const __m128i eot = _mm_set1_epi8(kEndOfText);
   while (stop - start >= 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, eot));
-    auto bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    if (bits != 0) return start + std::countr_zero(bits);
+    auto candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, eot), v)));
+    for (; candidates != 0; candidates &= candidates - 1) {
+      const char* p = start + std::countr_zero(candidates);
+      if (*p == '\n' || *p == '\r' || *p == kEndOfText) return p;
+    }
     start += 16;
   }
   while (start != stop && *start != '\n' && *start != '\r' && *start != kEndOfText) ++start;

@@ -30,7 +30,11 @@ class TextReader {
 
   /// True when no byte is left or the next byte is 26. Once true it stays
   /// true.
-  bool atEnd();
+  bool atEnd() {
+    // Inline for the common case, a byte at hand that is not 26.
+    if (pos_ != end_ && buffer_[pos_] != 26) return false;
+    return atEndSlow();
+  }
 
   /// Reads the next line and returns at most its first maxLength bytes; the
   /// rest of a longer line is passed over. At the end it returns "".
@@ -44,7 +48,7 @@ class TextReader {
   /// be read too (what they hold means nothing), so that a scan may take
   /// the line many bytes at a time.
   std::string_view nextLine(std::size_t maxLength);
-  static constexpr std::size_t kLineSlack = 64;
+  static constexpr std::size_t kLineSlack = 80;
 
   /// Takes one byte, or returns -1 at the end (by the test of atEnd()).
   int takeByte();
@@ -64,6 +68,7 @@ class TextReader {
 
  private:
   bool fill();  // false at the physical end
+  bool atEndSlow();
 
   std::unique_ptr<ByteSource> source_;
   // Left unfilled until read: a run that never reads standard input would

@@ -91,6 +91,10 @@ std::string randomFile(std::mt19937& rng, std::size_t largest = 9000) {
       text += std::string(std::uniform_int_distribution<std::size_t>(60, 400)(rng), 'w');
     } else if (kind == 10 && std::uniform_int_distribution<int>(0, 30)(rng) == 0) {
       text += '\x1a';
+    } else if (kind == 11) {
+      // A long run of what trimming takes off, at a line's ends or inside.
+      for (std::size_t n = std::uniform_int_distribution<std::size_t>(5, 40)(rng); n > 0; --n)
+        text += std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? '\b' : ' ';
     } else {
       text += kBytes[std::uniform_int_distribution<std::size_t>(0, kBytes.size() - 1)(rng)];
     }
