@@ -1,27 +1,69 @@
 #include "store/standard_input.h"
 
+#include <algorithm>
+#include <bit>
+#include <string_view>
+
+#include "util/simd.h"
 #include "util/strings.h"
 
 namespace jabberix {
+
+namespace {
+
+/// The first sentence mark in the line at `from` or later, or the line's
+/// size. The SSE2 form tests sixteen bytes at a time, reading up to 15 past
+/// the line (within the reader's TextReader::kLineSlack); the plain form one
+/// byte at a time.
+std::size_t nextMark(std::string_view line, std::size_t from) {
+#if JABBERIX_SSE2
+  static_assert(TextReader::kLineSlack >= 16, "a line is scanned sixteen bytes at a time");
+  for (std::size_t at = from; at < line.size(); at += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+    __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8(';'))),
+                                 _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('!')), _mm_cmpeq_epi8(v, _mm_set1_epi8('?'))));
+    if (auto bits = static_cast<unsigned>(_mm_movemask_epi8(marks)); bits != 0)
+      return std::min(at + static_cast<std::size_t>(std::countr_zero(bits)), line.size());
+  }
+  return line.size();
+#else
+  while (from < line.size() && !isSentenceMark(line[from])) ++from;
+  return from;
+#endif
+}
+
+/// Bytes on the sentence; those beyond the bound are lost.
+void takeInto(std::string& sentence, std::string_view bytes) {
+  sentence.append(bytes.data(), std::min(bytes.size(), kTextBound - sentence.size()));
+}
+
+}  // namespace
 
 void loadStandardInput(SourceLoad& load) {
   TextReader& in = load.platform.standardInput();
   PhraseStore& store = load.store;
   std::string sentence;
+  sentence.reserve(kTextBound);
   std::uint32_t lineNumber = 0;
   while (!in.atEnd()) {
-    std::string line(trim(in.readLine(kTextBound)));
+    // A line, trimmed, with a space after it when it is shorter than the
+    // bound: the text between two marks is one sentence, and the run up to
+    // the next mark goes on the sentence at once.
+    const std::string_view line = trim(in.nextLine(kTextBound));
     ++lineNumber;
-    if (line.size() < kTextBound) line.push_back(' ');
     bool storing = true;
-    for (char c : line) {
-      if (!isSentenceMark(c)) {
-        if (sentence.size() < kTextBound) sentence.push_back(c);
-      } else if (!sentence.empty() && !store.appendPhrase(sentence)) {
+    std::size_t at = 0;
+    for (;;) {
+      const std::size_t mark = nextMark(line, at);
+      takeInto(sentence, line.substr(at, mark - at));
+      if (mark == line.size()) break;
+      if (!sentence.empty() && !store.appendPhrase(sentence)) {
         storing = false;
         break;
       }
+      at = mark + 1;
     }
+    if (storing && line.size() < kTextBound) takeInto(sentence, " ");
     if (!storing) {
       // Nothing more can be stored in this call: pass over the rest.
       tellPassedOver(load, "", lineNumber);

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "support/loader_fixture.h"
+#include "support/string_source.h"
+#include "util/strings.h"
 
 namespace jabberix {
 namespace {
@@ -119,6 +123,73 @@ TEST(StandardInput, ManySentencesFillTheStoreExactly) {
   EXPECT_EQ(f.store.count(), kMaxPhrases);
   EXPECT_EQ(f.store.text(3), "Line 0");
   EXPECT_EQ(f.store.text(kMaxPhrases), "Line 5997");
+}
+
+/// The sentence reader one byte at a time, as its rules say: each line
+/// trimmed, a space after it when it is shorter than the bound, marks
+/// ending sentences.
+void referenceSentences(PhraseStore& store, const std::string& input) {
+  TextReader in(std::make_unique<test_support::StringSource>(input));
+  std::string sentence;
+  while (!in.atEnd()) {
+    std::string line(trim(in.readLine(kTextBound)));
+    if (line.size() < kTextBound) line.push_back(' ');
+    for (char c : line) {
+      if (!isSentenceMark(c)) {
+        if (sentence.size() < kTextBound) sentence.push_back(c);
+      } else if (!sentence.empty() && !store.appendPhrase(sentence)) {
+        return;
+      }
+    }
+  }
+}
+
+TEST(StandardInput, SentencesAsTheRulesCutThem) {
+  // The reader takes the runs between marks whole; here it is held to the
+  // byte-at-a-time reading on random inputs: every mark, line ends of
+  // every kind, runs of spaces, lines and sentences past the bound, a store
+  // that fills up and a heap that runs short.
+  static const std::string kBytes = "abcdefgh  .;!?,\t\b\xe9";
+  std::mt19937 rng(21);
+  for (int round = 0; round < 300; ++round) {
+    const std::size_t size = std::uniform_int_distribution<std::size_t>(0, round % 25 == 1 ? 150000 : 6000)(rng);
+    std::string input;
+    while (input.size() < size) {
+      int kind = std::uniform_int_distribution<int>(0, 99)(rng);
+      if (kind < 4) {
+        input += "\r\n";
+      } else if (kind < 6) {
+        input += '\n';
+      } else if (kind < 7) {
+        input += '\r';
+      } else if (kind == 7) {
+        input += std::string(std::uniform_int_distribution<std::size_t>(20, 400)(rng), 'w');
+      } else if (kind == 8) {
+        input += std::string(std::uniform_int_distribution<std::size_t>(5, 40)(rng), ' ');
+      } else if (kind == 9 && std::uniform_int_distribution<int>(0, 40)(rng) == 0) {
+        input += '\x1a';
+      } else {
+        input += kBytes[std::uniform_int_distribution<std::size_t>(0, kBytes.size() - 1)(rng)];
+      }
+    }
+    const std::uint32_t heap = round % 5 == 0 ? 81 * 40 : NotionalHeap::kDefaultSize;
+    LoaderFixture f(input, heap);
+    PhraseStore expected(heap);
+    if (round % 7 == 0) {
+      f.fillTo(5990);
+      for (std::uint16_t slot = 1; slot <= f.store.count(); ++slot) {
+        std::string text(f.store.text(slot));
+        expected.appendPhrase(text);
+      }
+    }
+    loadStandardInput(f.load);
+    referenceSentences(expected, input);
+    if (expected.count() > 0 && expected.text(expected.count()).size() <= 2) expected.dropLastPhrase();
+    ASSERT_EQ(f.store.count(), expected.count()) << "round " << round;
+    for (std::uint16_t slot = 1; slot <= expected.count(); ++slot)
+      ASSERT_EQ(f.store.text(slot), expected.text(slot)) << "round " << round << " slot " << slot;
+    EXPECT_TRUE(f.platform.standardInput().atEnd()) << "round " << round;
+  }
 }
 
 }  // namespace
