@@ -22,9 +22,9 @@ struct PlatformCalls {
 
 /// Calls read(clock) with the clock the platform reads: its virtual clock
 /// or its system clock directly, else its calls. The random source reads
-/// the clock several times a sentence, and a call through the platform
-/// costs about as much as a reading of the system clock itself. Either way
-/// the readings are the same.
+/// the clock several times a sentence, and a call through the platform on
+/// top of each reading of the system clock cost a run without --seed 2 to
+/// 3% of its time. Either way the readings are the same.
 template <class Read>
 decltype(auto) withClock(Platform& platform, Read read) {
   if (VirtualClock* clock = platform.virtualClock()) return read(*clock);

@@ -7,7 +7,8 @@ namespace jabberix {
 namespace {
 
 /// The coarse real-time clock when its steps are shorter than a hundredth
-/// of a second, else the precise one. The coarse one costs a third as much.
+/// of a second, else the precise one. The coarse one costs a quarter as
+/// much.
 clockid_t hundredthsClock() {
   struct timespec resolution;
   if (clock_getres(CLOCK_REALTIME_COARSE, &resolution) == 0 && resolution.tv_sec == 0 &&
