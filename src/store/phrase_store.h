@@ -32,8 +32,8 @@ class PhraseStore {
  public:
   explicit PhraseStore(std::uint32_t heapBytes = NotionalHeap::kDefaultSize);
   ~PhraseStore();
-  PhraseStore(const PhraseStore&) = delete;
-  PhraseStore& operator=(const PhraseStore&) = delete;
+  PhraseStore(PhraseStore&&) = default;
+  PhraseStore& operator=(PhraseStore&&) = default;
 
   std::uint16_t count() const { return count_; }
   bool full() const { return count_ >= kMaxPhrases; }
