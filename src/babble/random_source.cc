@@ -50,6 +50,14 @@ std::optional<std::uint8_t> unpredictableByte(Platform& platform) {
   return platform.unpredictableByte();
 }
 
+/// randomBelow(r, 65535) without the division: the upper half of the seed
+/// is below 65536, so 65535 alone is taken to 0.
+std::uint16_t drawBelow65535(RandomSource& r) {
+  advanceSeed(r);
+  const std::uint32_t v = r.seed >> 16;
+  return static_cast<std::uint16_t>(v == 65535u ? 0u : v);
+}
+
 /// The seed a variant of the stirring step puts in place before its draws:
 ///   sq(X) + sq(Y) + Z + s
 /// of the seed s, the accumulator a and the clock's readings t1 and t2,
@@ -110,11 +118,11 @@ void stirSeedWith(RandomSource& r, Clock& clock, Platform& platform) {
     byte = unpredictableByte(platform);
     ticks = tickLow(clock);
   }
-  std::uint16_t r1 = randomBelow(r, 65535);
-  std::uint16_t r2 = randomBelow(r, 65535);
+  std::uint16_t r1 = drawBelow65535(r);
+  std::uint16_t r2 = drawBelow65535(r);
   r.stirAccumulator = (r2 * 256u + r1) % 65536u;
-  std::uint16_t r3 = randomBelow(r, 65535);
-  std::uint16_t r4 = randomBelow(r, 65535);
+  std::uint16_t r3 = drawBelow65535(r);
+  std::uint16_t r4 = drawBelow65535(r);
   if constexpr (!kReadEarly) {
     byte = unpredictableByte(platform);
     ticks = tickLow(clock);
@@ -140,21 +148,25 @@ void stirSeedWith(RandomSource& r, VirtualClock& clock, Platform&) {
   const std::uint32_t t2 = VirtualClock::after(h, 1) % 65536u;
   h = VirtualClock::after(h, variant.readings);
   r.seed = variantSeed(variant, r.seed, r.stirAccumulator, t1, t2);
-  std::uint16_t r1 = randomBelow(r, 65535);
-  std::uint16_t r2 = randomBelow(r, 65535);
+  std::uint16_t r1 = drawBelow65535(r);
+  std::uint16_t r2 = drawBelow65535(r);
   r.stirAccumulator = (r2 * 256u + r1) % 65536u;
-  std::uint16_t r3 = randomBelow(r, 65535);
-  std::uint16_t r4 = randomBelow(r, 65535);
+  std::uint16_t r3 = drawBelow65535(r);
+  std::uint16_t r4 = drawBelow65535(r);
   const auto ticks = static_cast<std::uint8_t>(ticksFromHundredths(h));
   h = VirtualClock::after(h, 1);
   r.seed = rotatedWithByte(r.seed, ticks, static_cast<std::uint8_t>((r3 ^ r4) % 256u));
-  // One step in five reads the time of day, and one of those in three
-  // reads the ticks after it.
-  const std::uint32_t third = randomBelow(r, 5) == 0;
-  const std::uint32_t fourth = third & ((h % 65536u) % 3u == 0);
-  const std::uint32_t tickWord = ticksFromHundredths(VirtualClock::after(h, 1)) & 0xFFFFu;
-  r.seed += tickWord & (0u - fourth);
-  clock.skip(variant.readings + 1u + third + fourth);
+  // The rest by a branch, as it is taken one step in five: made with masks
+  // it put its arithmetic into every step and measured no faster.
+  std::uint32_t readings = variant.readings + 1u;
+  if (randomBelow(r, 5) == 0) {
+    ++readings;
+    if ((h % 65536u) % 3u == 0) {
+      r.seed += ticksFromHundredths(VirtualClock::after(h, 1)) & 0xFFFFu;
+      ++readings;
+    }
+  }
+  clock.skip(readings);
   ++r.stirCounter;
 }
 

@@ -464,6 +464,29 @@ TEST(RandomSource, StirSeedMatchesThePlainFormFromRandomStates) {
     ASSERT_EQ(direct.timerTicks(), called.timerTicks()) << "start " << start;
   }
 
+  // Each of the four full-range draws on an upper half of 65535, which
+  // draws 0: the seeds that many steps back lead there.
+  auto back = [](std::uint32_t seed, int steps) {
+    std::uint32_t inverse = 134775813u;  // Newton's steps to 1 / 134775813 mod 2^32
+    for (int i = 0; i < 5; ++i) inverse *= 2u - 134775813u * inverse;
+    for (int i = 0; i < steps; ++i) seed = (seed - 1u) * inverse;
+    return seed;
+  };
+  for (int draw = 1; draw <= 4; ++draw) {
+    for (std::uint16_t counter : {0, 1, 7}) {  // variants that leave the seed as it is
+      LinuxPlatform direct(777);
+      ScriptedPlatform called(777);
+      RandomSource a{.seed = back(0xFFFF1234u, draw), .stirCounter = counter}, b = a;
+      RandomSource probe = a;
+      for (int i = 0; i < draw; ++i) advanceSeed(probe);
+      ASSERT_EQ(probe.seed >> 16, 0xFFFFu);
+      stirSeed(a, direct);
+      plainStirSeed(b, called);
+      EXPECT_EQ(a.seed, b.seed) << "draw " << draw;
+      EXPECT_EQ(a.stirAccumulator, b.stirAccumulator) << "draw " << draw;
+    }
+  }
+
   SystemClockPlatform direct(FakeRealClock<2>::read, FakeRealClock<2>::fetch, true);
   SystemClockPlatform called(FakeRealClock<3>::read, FakeRealClock<3>::fetch, false);
   for (int trial = 0; trial < 200; ++trial) {
