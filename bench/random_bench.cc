@@ -4,6 +4,7 @@
 #include <sys/random.h>
 
 #include <ctime>
+#include <optional>
 
 #include "babble/random_source.h"
 #include "platform/linux_platform.h"
@@ -36,6 +37,103 @@ void BM_StirSeedVirtualClockDirect(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StirSeedVirtualClockDirect);
+
+/// The stirring step as it was before the variant was chosen by masks: by
+/// a switch, each reading of the virtual clock where the variant makes it,
+/// and the byte asked of the platform. The same seeds, for comparison.
+void stirSeedBySwitch(RandomSource& r, VirtualClock& clock, Platform& platform) {
+  auto sq = [](std::uint32_t x) { return x * x; };
+  auto time = [&clock] { return clock.hundredths() % 65536u; };
+  const std::uint32_t s = r.seed, a = r.stirAccumulator;
+  switch (r.stirCounter % 8u) {
+    case 2: {
+      std::uint32_t t1 = time(), t2 = time();
+      r.seed = sq(s + t1) + sq(s) + t2 + s;
+      break;
+    }
+    case 3: {
+      std::uint32_t t1 = time(), t2 = time();
+      r.seed = sq(s + t1) + sq(a) + t2 + s;
+      break;
+    }
+    case 4:
+      r.seed = sq(s) + time() + s + a;
+      break;
+    case 5:
+      r.seed = sq(s + a) + sq(s) + time() + s;
+      break;
+    case 6: {
+      std::uint32_t t1 = time(), t2 = time();
+      r.seed = sq(a + t1) + sq(s) + t2 + s;
+      break;
+    }
+    default:
+      break;
+  }
+  std::uint16_t r1 = randomBelow(r, 65535), r2 = randomBelow(r, 65535);
+  r.stirAccumulator = (r2 * 256u + r1) % 65536u;
+  std::uint16_t r3 = randomBelow(r, 65535), r4 = randomBelow(r, 65535);
+  std::optional<std::uint8_t> byte = platform.unpredictableByte();
+  auto ticks = static_cast<std::uint8_t>(clock.ticks());
+  std::uint8_t b = byte.value_or(static_cast<std::uint8_t>((r3 ^ r4) % 256u));
+  r.seed = (rotateRight16(static_cast<std::uint16_t>(r.seed), static_cast<std::uint8_t>(ticks / 16u)) + b) % 65536u;
+  if (randomBelow(r, 5) == 0 && time() % 3u == 0) r.seed += clock.ticks() & 0xFFFFu;
+  ++r.stirCounter;
+}
+
+void BM_StirSeedVirtualClockBySwitch(benchmark::State& state) {
+  LinuxPlatform platform(4321);
+  RandomSource random;
+  for (auto _ : state) {
+    stirSeedBySwitch(random, *platform.virtualClock(), platform);
+    benchmark::DoNotOptimize(random.seed);
+  }
+}
+BENCHMARK(BM_StirSeedVirtualClockBySwitch);
+
+/// Between two steps, as a sentence does, branches that go each way at
+/// random: the eight-step cycle of the variants is then no longer a pattern
+/// that the branch predictor learns, as it learns it in a loop of steps
+/// alone.
+std::uint32_t branchesBetween(std::uint32_t& x) {
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  std::uint32_t sum = 0;
+  for (std::uint32_t i = 0; i < (x & 15u); ++i) sum += (x >> i) & 1u ? i : 1u;
+  return sum;
+}
+
+void BM_StirSeedVirtualClockDirectAmidBranches(benchmark::State& state) {
+  LinuxPlatform platform(4321);
+  RandomSource random;
+  std::uint32_t x = 2463534242u;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(branchesBetween(x));
+    stirSeed(random, platform);
+    benchmark::DoNotOptimize(random.seed);
+  }
+}
+BENCHMARK(BM_StirSeedVirtualClockDirectAmidBranches);
+
+void BM_StirSeedVirtualClockBySwitchAmidBranches(benchmark::State& state) {
+  LinuxPlatform platform(4321);
+  RandomSource random;
+  std::uint32_t x = 2463534242u;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(branchesBetween(x));
+    stirSeedBySwitch(random, *platform.virtualClock(), platform);
+    benchmark::DoNotOptimize(random.seed);
+  }
+}
+BENCHMARK(BM_StirSeedVirtualClockBySwitchAmidBranches);
+
+// The branches between the steps alone, to take from the two above.
+void BM_BranchesBetweenSteps(benchmark::State& state) {
+  std::uint32_t x = 2463534242u;
+  for (auto _ : state) benchmark::DoNotOptimize(branchesBetween(x));
+}
+BENCHMARK(BM_BranchesBetweenSteps);
 
 void BM_RandomBelow(benchmark::State& state) {
   RandomSource random;

@@ -2,7 +2,8 @@
 // a pseudo-terminal, leaves the terminal as it was and ends the program by
 // that same signal; sent at a random moment to a run that writes into a
 // pipe, it ends the run by that signal (or comes after the run ended) and
-// never hangs it. A write beyond the file-size limit is reported.
+// never hangs it. Setting the actions up leaves an ignored signal ignored
+// and the mask as it was. A write beyond the file-size limit is reported.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -116,6 +117,44 @@ TEST(Signals, TheFarewellIsWrittenBeforeTheSignalEndsTheProgram) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   EXPECT_EQ(got, "\x1b[0m");
+}
+
+TEST(Signals, SettingUpTheActionsKeepsIgnoredSignalsIgnoredAndTheMaskAsItWas) {
+  // As under nohup, or for a background command of a script; the mask the
+  // program was started with is its own again once the actions are set.
+  const int ignored[] = {SIGHUP, SIGINT, SIGUSR1, SIGRTMIN + 2};
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    for (int sig : ignored) signal(sig, SIG_IGN);
+    signal(SIGTERM, SIG_DFL);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGQUIT);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, nullptr, &before);
+    installSignalHandlers();
+    int faults = 0;
+    for (int sig : ignored) {
+      struct sigaction now;
+      sigaction(sig, nullptr, &now);
+      if ((now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != SIG_IGN) faults |= 1;
+      raise(sig);  // discarded: the program goes on
+    }
+    struct sigaction term;
+    sigaction(SIGTERM, nullptr, &term);
+    if ((term.sa_flags & SA_SIGINFO) == 0) faults |= 2;
+    sigset_t after;
+    sigprocmask(SIG_BLOCK, nullptr, &after);
+    for (int sig = 1; sig < NSIG; ++sig) {
+      if (sigismember(&before, sig) != sigismember(&after, sig)) faults |= 4;
+    }
+    _exit(faults);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(Signals, AWriteBeyondTheFileSizeLimitIsReported) {

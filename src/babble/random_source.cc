@@ -50,73 +50,123 @@ std::optional<std::uint8_t> unpredictableByte(Platform& platform) {
   return platform.unpredictableByte();
 }
 
+/// randomBelow(r, 65535) without the division: the upper half of the seed
+/// is below 65536, so 65535 alone is taken to 0.
+std::uint16_t drawBelow65535(RandomSource& r) {
+  advanceSeed(r);
+  const std::uint32_t v = r.seed >> 16;
+  return static_cast<std::uint16_t>(v == 65535u ? 0u : v);
+}
+
+/// The seed a variant of the stirring step puts in place before its draws:
+///   sq(X) + sq(Y) + Z + s
+/// of the seed s, the accumulator a and the clock's readings t1 and t2,
+/// each of X, Y and Z the sum of those its masks keep. Variants 0, 1 and 7
+/// keep none and so leave the seed as it is. The variant moves on at every
+/// step; taken by a switch, it was an indirect jump that a run's mix of
+/// branches mispredicted in three steps of four.
+struct StirVariant {
+  std::uint32_t readings;  ///< of the clock, made before the draws
+  std::uint32_t xs, xa, xt1, ys, ya, zt1, zt2, za;
+};
+
+constexpr std::uint32_t K = ~0u;
+constexpr StirVariant kStirVariants[8] = {
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},  // s
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},  // s
+    {2, K, 0, K, K, 0, 0, K, 0},  // sq(s + t1) + sq(s) + t2 + s
+    {2, K, 0, K, 0, K, 0, K, 0},  // sq(s + t1) + sq(a) + t2 + s
+    {1, K, 0, 0, 0, 0, K, 0, K},  // sq(s) + t1 + s + a
+    {1, K, K, 0, K, 0, K, 0, 0},  // sq(s + a) + sq(s) + t1 + s
+    {2, 0, K, K, K, 0, 0, K, 0},  // sq(a + t1) + sq(s) + t2 + s
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},  // s
+};
+
+std::uint32_t variantSeed(const StirVariant& v, std::uint32_t s, std::uint32_t a, std::uint32_t t1,
+                          std::uint32_t t2) {
+  std::uint32_t x = (s & v.xs) + (a & v.xa) + (t1 & v.xt1);
+  std::uint32_t y = (s & v.ys) + (a & v.ya);
+  std::uint32_t z = (t1 & v.zt1) + (t2 & v.zt2) + (a & v.za);
+  return sq(x) + sq(y) + z + s;
+}
+
+/// The seed from the rotation of its low half by the tick reading's top
+/// four bits, and the unpredictable byte added.
+std::uint32_t rotatedWithByte(std::uint32_t seed, std::uint8_t ticks, std::uint8_t byte) {
+  std::uint8_t rotation = static_cast<std::uint8_t>(ticks / 16u);
+  return (rotateRight16(static_cast<std::uint16_t>(seed), rotation) + byte) % 65536u;
+}
+
+/// The stirring step on a clock read through calls: the system clock or the
+/// platform's.
 template <class Clock>
 void stirSeedWith(RandomSource& r, Clock& clock, Platform& platform) {
   // A reading of the system clock is a call into the kernel's shared
   // object. The byte and the ticks of steps 3 and 4 are taken before the
   // draws that come first in the step, which need neither: the calls then
   // overlap the draws' arithmetic, and the readings are the same ones in
-  // the same order. A virtual clock's readings cost next to nothing, and
-  // are made where the step makes them.
+  // the same order.
   constexpr bool kReadEarly = std::is_same_v<Clock, SystemClock>;
-  const std::uint32_t s = r.seed;
-  const std::uint32_t a = r.stirAccumulator;
-  switch (r.stirCounter % 8u) {
-    case 2: {
-      std::uint32_t t1 = timeOfDayValueOf(clock);
-      std::uint32_t t2 = timeOfDayValueOf(clock);
-      r.seed = sq(s + t1) + sq(s) + t2 + s;
-      break;
-    }
-    case 3: {
-      std::uint32_t t1 = timeOfDayValueOf(clock);
-      std::uint32_t t2 = timeOfDayValueOf(clock);
-      r.seed = sq(s + t1) + sq(a) + t2 + s;
-      break;
-    }
-    case 4: {
-      std::uint32_t t1 = timeOfDayValueOf(clock);
-      r.seed = sq(s) + t1 + s + a;
-      break;
-    }
-    case 5: {
-      std::uint32_t t1 = timeOfDayValueOf(clock);
-      r.seed = sq(s + a) + sq(s) + t1 + s;
-      break;
-    }
-    case 6: {
-      std::uint32_t t1 = timeOfDayValueOf(clock);
-      std::uint32_t t2 = timeOfDayValueOf(clock);
-      r.seed = sq(a + t1) + sq(s) + t2 + s;
-      break;
-    }
-    default:  // variants 0, 1 and 7 leave the seed as it is
-      break;
-  }
+  const StirVariant& variant = kStirVariants[r.stirCounter % 8u];
+  std::uint32_t t1 = 0, t2 = 0;
+  if (variant.readings >= 1) t1 = timeOfDayValueOf(clock);
+  if (variant.readings >= 2) t2 = timeOfDayValueOf(clock);
+  r.seed = variantSeed(variant, r.seed, r.stirAccumulator, t1, t2);
   std::optional<std::uint8_t> byte;
   std::uint8_t ticks = 0;
   if constexpr (kReadEarly) {
     byte = unpredictableByte(platform);
     ticks = tickLow(clock);
   }
-  std::uint16_t r1 = randomBelow(r, 65535);
-  std::uint16_t r2 = randomBelow(r, 65535);
+  std::uint16_t r1 = drawBelow65535(r);
+  std::uint16_t r2 = drawBelow65535(r);
   r.stirAccumulator = (r2 * 256u + r1) % 65536u;
-  std::uint16_t r3 = randomBelow(r, 65535);
-  std::uint16_t r4 = randomBelow(r, 65535);
+  std::uint16_t r3 = drawBelow65535(r);
+  std::uint16_t r4 = drawBelow65535(r);
   if constexpr (!kReadEarly) {
     byte = unpredictableByte(platform);
     ticks = tickLow(clock);
   }
   // A reproducible run has no unpredictable byte: it takes one from the
   // two draws just made.
-  const std::uint8_t b = byte.value_or(static_cast<std::uint8_t>((r3 ^ r4) % 256u));
-  std::uint8_t rotation = static_cast<std::uint8_t>(ticks / 16u);
-  r.seed = (rotateRight16(static_cast<std::uint16_t>(r.seed), rotation) + b) % 65536u;
+  r.seed = rotatedWithByte(r.seed, ticks, byte.value_or(static_cast<std::uint8_t>((r3 ^ r4) % 256u)));
   if (randomBelow(r, 5) == 0) {
     std::uint32_t t3 = timeOfDayValueOf(clock);
     if (t3 % 3u == 0) r.seed += clock.ticks() & 0xFFFFu;
   }
+  ++r.stirCounter;
+}
+
+/// The stirring step of a reproducible run, on its virtual clock: the same
+/// readings, each the one after the one before, taken without a branch on
+/// how many the step makes. Such a run has no unpredictable byte, and the
+/// platform is not asked for one.
+void stirSeedWith(RandomSource& r, VirtualClock& clock, Platform&) {
+  const StirVariant& variant = kStirVariants[r.stirCounter % 8u];
+  std::uint32_t h = clock.peek();
+  const std::uint32_t t1 = h % 65536u;
+  const std::uint32_t t2 = VirtualClock::after(h, 1) % 65536u;
+  h = VirtualClock::after(h, variant.readings);
+  r.seed = variantSeed(variant, r.seed, r.stirAccumulator, t1, t2);
+  std::uint16_t r1 = drawBelow65535(r);
+  std::uint16_t r2 = drawBelow65535(r);
+  r.stirAccumulator = (r2 * 256u + r1) % 65536u;
+  std::uint16_t r3 = drawBelow65535(r);
+  std::uint16_t r4 = drawBelow65535(r);
+  const auto ticks = static_cast<std::uint8_t>(ticksFromHundredths(h));
+  h = VirtualClock::after(h, 1);
+  r.seed = rotatedWithByte(r.seed, ticks, static_cast<std::uint8_t>((r3 ^ r4) % 256u));
+  // The rest by a branch, as it is taken one step in five: made with masks
+  // it put its arithmetic into every step and measured no faster.
+  std::uint32_t readings = variant.readings + 1u;
+  if (randomBelow(r, 5) == 0) {
+    ++readings;
+    if ((h % 65536u) % 3u == 0) {
+      r.seed += ticksFromHundredths(VirtualClock::after(h, 1)) & 0xFFFFu;
+      ++readings;
+    }
+  }
+  clock.skip(readings);
   ++r.stirCounter;
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -389,6 +390,115 @@ TEST(SystemClock, ReadDirectlyGivesTheSeedsOfTheCalls) {
   LinuxPlatform seeded(1);
   EXPECT_EQ(seeded.systemClock(), nullptr);
   EXPECT_EQ(seeded.randomPool(), nullptr);
+}
+
+
+/// The stirring step in its plain form, every reading through the
+/// platform's calls and the variant by a switch: what stirSeed() must give
+/// on every clock.
+void plainStirSeed(RandomSource& r, Platform& p) {
+  auto sq = [](std::uint32_t x) { return x * x; };
+  auto time = [&p] { return p.hundredthsSinceMidnight() % 65536u; };
+  const std::uint32_t s = r.seed, a = r.stirAccumulator;
+  switch (r.stirCounter % 8u) {
+    case 2: {
+      std::uint32_t t1 = time(), t2 = time();
+      r.seed = sq(s + t1) + sq(s) + t2 + s;
+      break;
+    }
+    case 3: {
+      std::uint32_t t1 = time(), t2 = time();
+      r.seed = sq(s + t1) + sq(a) + t2 + s;
+      break;
+    }
+    case 4:
+      r.seed = sq(s) + time() + s + a;
+      break;
+    case 5:
+      r.seed = sq(s + a) + sq(s) + time() + s;
+      break;
+    case 6: {
+      std::uint32_t t1 = time(), t2 = time();
+      r.seed = sq(a + t1) + sq(s) + t2 + s;
+      break;
+    }
+    default:
+      break;
+  }
+  std::uint16_t r1 = randomBelow(r, 65535), r2 = randomBelow(r, 65535);
+  r.stirAccumulator = (r2 * 256u + r1) % 65536u;
+  std::uint16_t r3 = randomBelow(r, 65535), r4 = randomBelow(r, 65535);
+  std::optional<std::uint8_t> byte = p.unpredictableByte();
+  std::uint8_t ticks = static_cast<std::uint8_t>(p.timerTicks());
+  std::uint8_t b = byte.value_or(static_cast<std::uint8_t>((r3 ^ r4) % 256u));
+  r.seed = (rotateRight16(static_cast<std::uint16_t>(r.seed), static_cast<std::uint8_t>(ticks / 16u)) + b) % 65536u;
+  if (randomBelow(r, 5) == 0 && time() % 3u == 0) r.seed += p.timerTicks() & 0xFFFFu;
+  ++r.stirCounter;
+}
+
+// From random states (seed, accumulator, step counter, the clock's start,
+// some just before midnight), many steps of stirSeed() on the virtual clock
+// and on a system clock, both read directly, against the plain form read
+// through the calls: the same seeds, from the same readings.
+TEST(RandomSource, StirSeedMatchesThePlainFormFromRandomStates) {
+  std::mt19937 random(20261222);
+  auto state = [&random] {
+    return RandomSource{.seed = static_cast<std::uint32_t>(random()),
+                        .stirAccumulator = static_cast<std::uint32_t>(random() % 65536u),
+                        .stirCounter = static_cast<std::uint16_t>(random())};
+  };
+  for (int trial = 0; trial < 200; ++trial) {
+    const std::uint32_t start =
+        trial % 4 == 0 ? kHundredthsPerDay - 1 - random() % 50u : random() % kHundredthsPerDay;
+    LinuxPlatform direct(start);
+    ScriptedPlatform called(start);
+    ASSERT_NE(direct.virtualClock(), nullptr);
+    RandomSource a = state(), b = a;
+    for (int i = 0; i < 500; ++i) {
+      stirSeed(a, direct);
+      plainStirSeed(b, called);
+      ASSERT_EQ(a.seed, b.seed) << "start " << start << " step " << i;
+      ASSERT_EQ(a.stirAccumulator, b.stirAccumulator);
+      ASSERT_EQ(a.stirCounter, b.stirCounter);
+    }
+    ASSERT_EQ(direct.timerTicks(), called.timerTicks()) << "start " << start;
+  }
+
+  // Each of the four full-range draws on an upper half of 65535, which
+  // draws 0: the seeds that many steps back lead there.
+  auto back = [](std::uint32_t seed, int steps) {
+    std::uint32_t inverse = 134775813u;  // Newton's steps to 1 / 134775813 mod 2^32
+    for (int i = 0; i < 5; ++i) inverse *= 2u - 134775813u * inverse;
+    for (int i = 0; i < steps; ++i) seed = (seed - 1u) * inverse;
+    return seed;
+  };
+  for (int draw = 1; draw <= 4; ++draw) {
+    for (std::uint16_t counter : {0, 1, 7}) {  // variants that leave the seed as it is
+      LinuxPlatform direct(777);
+      ScriptedPlatform called(777);
+      RandomSource a{.seed = back(0xFFFF1234u, draw), .stirCounter = counter}, b = a;
+      RandomSource probe = a;
+      for (int i = 0; i < draw; ++i) advanceSeed(probe);
+      ASSERT_EQ(probe.seed >> 16, 0xFFFFu);
+      stirSeed(a, direct);
+      plainStirSeed(b, called);
+      EXPECT_EQ(a.seed, b.seed) << "draw " << draw;
+      EXPECT_EQ(a.stirAccumulator, b.stirAccumulator) << "draw " << draw;
+    }
+  }
+
+  SystemClockPlatform direct(FakeRealClock<2>::read, FakeRealClock<2>::fetch, true);
+  SystemClockPlatform called(FakeRealClock<3>::read, FakeRealClock<3>::fetch, false);
+  for (int trial = 0; trial < 200; ++trial) {
+    RandomSource a = state(), b = a;
+    for (int i = 0; i < 500; ++i) {
+      stirSeed(a, direct);
+      plainStirSeed(b, called);
+      ASSERT_EQ(a.seed, b.seed) << "trial " << trial << " step " << i;
+      ASSERT_EQ(a.stirAccumulator, b.stirAccumulator);
+    }
+    ASSERT_EQ(FakeRealClock<2>::readings, FakeRealClock<3>::readings) << "trial " << trial;
+  }
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ class Platform {
   /// The virtual clock behind timeOfDay() and timerTicks() in a
   /// reproducible run, or none. The random source reads the clock several
   /// times a sentence, and reads this one directly: cheaper than a call
-  /// through the platform, and the same readings.
+  /// through the platform, and the same readings. Where there is one,
+  /// unpredictableByte() gives none.
   VirtualClock* virtualClock() const { return virtualClock_; }
   /// The system clock behind timeOfDay(), hundredthsSinceMidnight() and
   /// timerTicks() in a run without a seed, or none; read directly for the
@@ -92,7 +93,8 @@ class Platform {
 
  protected:
   /// Set by a platform whose timeOfDay() and timerTicks() read `clock` and
-  /// nothing else.
+  /// nothing else, and which, a reproducible run's, has no unpredictable
+  /// byte: the random source then asks for none.
   void readsVirtualClock(VirtualClock* clock) { virtualClock_ = clock; }
   /// Set by a platform whose timeOfDay(), hundredthsSinceMidnight() and
   /// timerTicks() read `clock` and nothing else.

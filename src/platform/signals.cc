@@ -170,17 +170,17 @@ bool catchUnlessIgnored(int sig, void (*handler)(int), struct sigaction& old) {
   return true;
 }
 
-void catchEnding(int sig, const sigset_t& mask) {
+/// Puts the ending action on sig and keeps the one it had before, in one
+/// call; an ignored signal gets its ignoring back at once. The caller blocks
+/// the signals meanwhile, so none is delivered to the ending action in
+/// between: one that comes then stays pending, and setting SIG_IGN again
+/// discards it, as ignoring it all along would have.
+void catchEnding(int sig, const struct sigaction& ending) {
   struct sigaction& previous = gPrevious[sig];
-  if (sigaction(sig, nullptr, &previous) != 0) return;
-  if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) return;
-  struct sigaction sa {};
-  sa.sa_sigaction = endBySignal;
-  sa.sa_mask = mask;
-  // On the alternate stack when one is set (a sanitizer sets one), so that
-  // an overflowed stack still reaches the action that reports it.
-  sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
-  sigaction(sig, &sa, nullptr);
+  if (sigaction(sig, &ending, &previous) != 0) return;
+  if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) {
+    sigaction(sig, &previous, nullptr);
+  }
 }
 
 }  // namespace
@@ -189,9 +189,20 @@ void installSignalHandlers() {
   if (gInstalled) return;
   gInstalled = true;
   const sigset_t handled = handledSet();
-  for (int sig : kEndingSignals) catchEnding(sig, handled);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) catchEnding(sig, handled);
+  // One call per signal, not a query and then a change: the start of a
+  // short run spends a good part of its system calls here.
+  sigset_t mask;
+  sigprocmask(SIG_BLOCK, &handled, &mask);
+  struct sigaction ending {};
+  ending.sa_sigaction = endBySignal;
+  ending.sa_mask = handled;
+  // On the alternate stack when one is set (a sanitizer sets one), so that
+  // an overflowed stack still reaches the action that reports it.
+  ending.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  for (int sig : kEndingSignals) catchEnding(sig, ending);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) catchEnding(sig, ending);
   signal(SIGXFSZ, SIG_IGN);
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
 }
 
 void setSignalOutput(int fd, const Output* out) {
