@@ -10,6 +10,7 @@
 #include "platform/linux_platform.h"
 #include "platform/random_pool.h"
 #include "platform/system_clock.h"
+#include "support/plain_stir_seed.h"
 #include "support/scripted_platform.h"
 
 namespace jabberix {
@@ -41,44 +42,17 @@ BENCHMARK(BM_StirSeedVirtualClockDirect);
 /// The stirring step as it was before the variant was chosen by masks: by
 /// a switch, each reading of the virtual clock where the variant makes it,
 /// and the byte asked of the platform. The same seeds, for comparison.
+struct VirtualClockReadings {
+  VirtualClock& clock;
+  Platform& platform;
+  std::uint32_t hundredths() { return clock.hundredths(); }
+  std::uint32_t ticks() { return clock.ticks(); }
+  std::optional<std::uint8_t> unpredictableByte() { return platform.unpredictableByte(); }
+};
+
 void stirSeedBySwitch(RandomSource& r, VirtualClock& clock, Platform& platform) {
-  auto sq = [](std::uint32_t x) { return x * x; };
-  auto time = [&clock] { return clock.hundredths() % 65536u; };
-  const std::uint32_t s = r.seed, a = r.stirAccumulator;
-  switch (r.stirCounter % 8u) {
-    case 2: {
-      std::uint32_t t1 = time(), t2 = time();
-      r.seed = sq(s + t1) + sq(s) + t2 + s;
-      break;
-    }
-    case 3: {
-      std::uint32_t t1 = time(), t2 = time();
-      r.seed = sq(s + t1) + sq(a) + t2 + s;
-      break;
-    }
-    case 4:
-      r.seed = sq(s) + time() + s + a;
-      break;
-    case 5:
-      r.seed = sq(s + a) + sq(s) + time() + s;
-      break;
-    case 6: {
-      std::uint32_t t1 = time(), t2 = time();
-      r.seed = sq(a + t1) + sq(s) + t2 + s;
-      break;
-    }
-    default:
-      break;
-  }
-  std::uint16_t r1 = randomBelow(r, 65535), r2 = randomBelow(r, 65535);
-  r.stirAccumulator = (r2 * 256u + r1) % 65536u;
-  std::uint16_t r3 = randomBelow(r, 65535), r4 = randomBelow(r, 65535);
-  std::optional<std::uint8_t> byte = platform.unpredictableByte();
-  auto ticks = static_cast<std::uint8_t>(clock.ticks());
-  std::uint8_t b = byte.value_or(static_cast<std::uint8_t>((r3 ^ r4) % 256u));
-  r.seed = (rotateRight16(static_cast<std::uint16_t>(r.seed), static_cast<std::uint8_t>(ticks / 16u)) + b) % 65536u;
-  if (randomBelow(r, 5) == 0 && time() % 3u == 0) r.seed += clock.ticks() & 0xFFFFu;
-  ++r.stirCounter;
+  VirtualClockReadings readings{clock, platform};
+  test_support::plainStirSeed(r, readings);
 }
 
 void BM_StirSeedVirtualClockBySwitch(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/linux_platform.h"
+#include "support/plain_stir_seed.h"
 #include "support/scripted_platform.h"
 
 namespace jabberix {
@@ -397,43 +398,8 @@ TEST(SystemClock, ReadDirectlyGivesTheSeedsOfTheCalls) {
 /// platform's calls and the variant by a switch: what stirSeed() must give
 /// on every clock.
 void plainStirSeed(RandomSource& r, Platform& p) {
-  auto sq = [](std::uint32_t x) { return x * x; };
-  auto time = [&p] { return p.hundredthsSinceMidnight() % 65536u; };
-  const std::uint32_t s = r.seed, a = r.stirAccumulator;
-  switch (r.stirCounter % 8u) {
-    case 2: {
-      std::uint32_t t1 = time(), t2 = time();
-      r.seed = sq(s + t1) + sq(s) + t2 + s;
-      break;
-    }
-    case 3: {
-      std::uint32_t t1 = time(), t2 = time();
-      r.seed = sq(s + t1) + sq(a) + t2 + s;
-      break;
-    }
-    case 4:
-      r.seed = sq(s) + time() + s + a;
-      break;
-    case 5:
-      r.seed = sq(s + a) + sq(s) + time() + s;
-      break;
-    case 6: {
-      std::uint32_t t1 = time(), t2 = time();
-      r.seed = sq(a + t1) + sq(s) + t2 + s;
-      break;
-    }
-    default:
-      break;
-  }
-  std::uint16_t r1 = randomBelow(r, 65535), r2 = randomBelow(r, 65535);
-  r.stirAccumulator = (r2 * 256u + r1) % 65536u;
-  std::uint16_t r3 = randomBelow(r, 65535), r4 = randomBelow(r, 65535);
-  std::optional<std::uint8_t> byte = p.unpredictableByte();
-  std::uint8_t ticks = static_cast<std::uint8_t>(p.timerTicks());
-  std::uint8_t b = byte.value_or(static_cast<std::uint8_t>((r3 ^ r4) % 256u));
-  r.seed = (rotateRight16(static_cast<std::uint16_t>(r.seed), static_cast<std::uint8_t>(ticks / 16u)) + b) % 65536u;
-  if (randomBelow(r, 5) == 0 && time() % 3u == 0) r.seed += p.timerTicks() & 0xFFFFu;
-  ++r.stirCounter;
+  test_support::PlatformReadings readings{p};
+  test_support::plainStirSeed(r, readings);
 }
 
 // From random states (seed, accumulator, step counter, the clock's start,
