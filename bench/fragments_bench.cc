@@ -5,33 +5,14 @@
 
 #include "babble/fragments.h"
 #include "babble/word_ends.h"
-#include "bench_text.h"
+#include "bench_store.h"
 #include "support/scripted_platform.h"
 #include "util/strings.h"
 
 namespace jabberix {
 namespace {
 
-/// A store of 6000 phrases of up to 78 bytes, cut from made-up prose at
-/// word boundaries, as the file loader would leave them.
-std::unique_ptr<PhraseStore> fullStore() {
-  auto store = std::make_unique<PhraseStore>();
-  ScriptedPlatform platform;
-  Messages messages(platform);
-  std::string text = bench::prose(600 * 1024);
-  for (char& c : text)
-    if (c == '\n') c = ' ';
-  std::size_t at = 0;
-  while (!store->full() && at < text.size()) {
-    std::size_t end = std::min(text.size(), at + 78);
-    std::size_t cut = text.rfind(' ', end);
-    if (cut == std::string::npos || cut <= at) cut = end;
-    std::string phrase = text.substr(at, cut - at);
-    store->storePhrase(phrase, messages);
-    at = cut + 1;
-  }
-  return store;
-}
+using bench::fullStore;
 
 void BM_OpeningFragment(benchmark::State& state) {
   auto store = fullStore();
