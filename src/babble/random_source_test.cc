@@ -402,6 +402,21 @@ void plainStirSeed(RandomSource& r, Platform& p) {
   test_support::plainStirSeed(r, readings);
 }
 
+/// Steps from the same state by stirSeed() on `direct` and by the plain
+/// form on `called`; the first step after which they part is the failure.
+::testing::AssertionResult sameSteps(const RandomSource& from, Platform& direct, Platform& called, int steps) {
+  RandomSource a = from, b = from;
+  for (int i = 0; i < steps; ++i) {
+    stirSeed(a, direct);
+    plainStirSeed(b, called);
+    if (a.seed != b.seed || a.stirAccumulator != b.stirAccumulator || a.stirCounter != b.stirCounter)
+      return ::testing::AssertionFailure() << "step " << i << ": seed " << a.seed << " against " << b.seed
+                                           << ", accumulator " << a.stirAccumulator << " against "
+                                           << b.stirAccumulator;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // From random states (seed, accumulator, step counter, the clock's start,
 // some just before midnight), many steps of stirSeed() on the virtual clock
 // and on a system clock, both read directly, against the plain form read
@@ -419,14 +434,7 @@ TEST(RandomSource, StirSeedMatchesThePlainFormFromRandomStates) {
     LinuxPlatform direct(start);
     ScriptedPlatform called(start);
     ASSERT_NE(direct.virtualClock(), nullptr);
-    RandomSource a = state(), b = a;
-    for (int i = 0; i < 500; ++i) {
-      stirSeed(a, direct);
-      plainStirSeed(b, called);
-      ASSERT_EQ(a.seed, b.seed) << "start " << start << " step " << i;
-      ASSERT_EQ(a.stirAccumulator, b.stirAccumulator);
-      ASSERT_EQ(a.stirCounter, b.stirCounter);
-    }
+    ASSERT_TRUE(sameSteps(state(), direct, called, 500)) << "start " << start;
     ASSERT_EQ(direct.timerTicks(), called.timerTicks()) << "start " << start;
   }
 
@@ -442,27 +450,18 @@ TEST(RandomSource, StirSeedMatchesThePlainFormFromRandomStates) {
     for (std::uint16_t counter : {0, 1, 7}) {  // variants that leave the seed as it is
       LinuxPlatform direct(777);
       ScriptedPlatform called(777);
-      RandomSource a{.seed = back(0xFFFF1234u, draw), .stirCounter = counter}, b = a;
-      RandomSource probe = a;
+      const RandomSource from{.seed = back(0xFFFF1234u, draw), .stirCounter = counter};
+      RandomSource probe = from;
       for (int i = 0; i < draw; ++i) advanceSeed(probe);
       ASSERT_EQ(probe.seed >> 16, 0xFFFFu);
-      stirSeed(a, direct);
-      plainStirSeed(b, called);
-      EXPECT_EQ(a.seed, b.seed) << "draw " << draw;
-      EXPECT_EQ(a.stirAccumulator, b.stirAccumulator) << "draw " << draw;
+      EXPECT_TRUE(sameSteps(from, direct, called, 1)) << "draw " << draw;
     }
   }
 
   SystemClockPlatform direct(FakeRealClock<2>::read, FakeRealClock<2>::fetch, true);
   SystemClockPlatform called(FakeRealClock<3>::read, FakeRealClock<3>::fetch, false);
   for (int trial = 0; trial < 200; ++trial) {
-    RandomSource a = state(), b = a;
-    for (int i = 0; i < 500; ++i) {
-      stirSeed(a, direct);
-      plainStirSeed(b, called);
-      ASSERT_EQ(a.seed, b.seed) << "trial " << trial << " step " << i;
-      ASSERT_EQ(a.stirAccumulator, b.stirAccumulator);
-    }
+    ASSERT_TRUE(sameSteps(state(), direct, called, 500)) << "trial " << trial;
     ASSERT_EQ(FakeRealClock<2>::readings, FakeRealClock<3>::readings) << "trial " << trial;
   }
 }
