@@ -91,19 +91,33 @@ struct RandomParts {
   test_support::PartsMaker make;
 };
 
+/// The writer and its byte-at-a-time reading side by side, on one
+/// wrapping column and indent, colours off and no pauses.
+struct SideBySide {
+  SideBySide(std::uint16_t maxColumn, std::size_t indent) : console(platform, settings) {
+    settings.maxColumn = maxColumn;
+    flow.indentText.assign(indent, ' ');
+    reference.indent = flow.indentText;
+  }
+  /// Writes the piece through both; text is its bytes as they read.
+  void write(PieceStart start, const PieceText& piece, std::string_view text) {
+    writeFlowing(flow, console, start, piece);
+    reference.write(settings, start, text);
+  }
+
+  TerminalSettings settings;
+  ScriptedPlatform platform;
+  Console console;
+  FlowWriter flow;
+  Reference reference;
+};
+
 TEST(FlowWriterChunks, PiecesFromTheirPartsAsOneByteAtATime) {
   std::mt19937 rng(77);
   const std::uint16_t columns[] = {0, 1, 2, 3, 9, 20, 40, 75, 300};
   for (int round = 0; round < 300; ++round) {
-    TerminalSettings settings;
-    settings.maxColumn = columns[round % std::size(columns)];
-    ScriptedPlatform platform;
-    Console console(platform, settings);
-    FlowWriter flow;
-    flow.indentText.assign(round % 3 == 0 ? 2 : 0, ' ');
+    SideBySide run(columns[round % std::size(columns)], round % 3 == 0 ? 2 : 0);
     RandomParts makePiece;
-    Reference reference;
-    reference.indent = flow.indentText;
     for (int i = 0; i < 80; ++i) {
       std::string text;
       const PieceText piece = makePiece(rng, text);
@@ -111,10 +125,9 @@ TEST(FlowWriterChunks, PiecesFromTheirPartsAsOneByteAtATime) {
       PieceStart start = PieceStart::Inner;
       if (std::uniform_int_distribution<int>(0, 3)(rng) == 0)
         start = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? PieceStart::Paragraph : PieceStart::Sentence;
-      writeFlowing(flow, console, start, piece);
-      reference.write(settings, start, text);
-      ASSERT_EQ(flow.column, reference.column) << "round " << round << " piece " << i;
-      ASSERT_EQ(platform.written(), reference.out) << "round " << round << " piece " << i;
+      run.write(start, piece, text);
+      ASSERT_EQ(run.flow.column, run.reference.column) << "round " << round << " piece " << i;
+      ASSERT_EQ(run.platform.written(), run.reference.out) << "round " << round << " piece " << i;
     }
   }
 }
@@ -136,15 +149,8 @@ TEST(FlowWriterChunks, SameBytesAsOneByteAtATime) {
   std::mt19937 rng(31);
   const std::uint16_t columns[] = {0, 1, 2, 3, 4, 7, 20, 75, 300};
   for (int round = 0; round < 400; ++round) {
-    TerminalSettings settings;
-    settings.maxColumn = columns[round % std::size(columns)];
-    ScriptedPlatform platform;
-    Console console(platform, settings);
-    FlowWriter flow;
-    flow.indentText.assign(round % 4 == 0 ? 3 : 0, ' ');
+    SideBySide run(columns[round % std::size(columns)], round % 4 == 0 ? 3 : 0);
     test_support::PieceMaker makePiece;
-    Reference reference;
-    reference.indent = flow.indentText;
     for (int i = 0; i < 60; ++i) {
       std::string piece = randomPiece(rng);
       // Openings one in three, paragraphs one in five of them (every one
@@ -153,12 +159,11 @@ TEST(FlowWriterChunks, SameBytesAsOneByteAtATime) {
       if (std::uniform_int_distribution<int>(0, 2)(rng) == 0)
         start = round % 3 == 0 || std::uniform_int_distribution<int>(0, 4)(rng) == 0 ? PieceStart::Paragraph
                                                                                      : PieceStart::Sentence;
-      writeFlowing(flow, console, start, makePiece(piece));
-      reference.write(settings, start, piece);
-      ASSERT_EQ(flow.column, reference.column) << "round " << round << " piece " << i;
-      ASSERT_EQ(flow.linesWritten, reference.linesWritten) << "round " << round << " piece " << i;
+      run.write(start, makePiece(piece), piece);
+      ASSERT_EQ(run.flow.column, run.reference.column) << "round " << round << " piece " << i;
+      ASSERT_EQ(run.flow.linesWritten, run.reference.linesWritten) << "round " << round << " piece " << i;
     }
-    ASSERT_EQ(platform.written(), reference.out) << "round " << round;
+    ASSERT_EQ(run.platform.written(), run.reference.out) << "round " << round;
   }
 }
 
