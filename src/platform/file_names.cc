@@ -103,6 +103,25 @@ bool matchesWildcard(std::string_view pattern, std::string_view name) {
 }
 
 std::string resolveName(FileTree& files, std::string_view name) {
+  // The name as written, its separators made single slashes: when that
+  // exists, every component on its way exists as written too (the lookup
+  // went through each), so it is the answer, found by one look-up instead
+  // of one a component. A name the search has already resolved is one.
+  std::string written;
+  written.reserve(name.size());
+  bool separated = false;
+  for (char c : name) {
+    if (isSeparator(c)) {
+      separated = true;
+      continue;
+    }
+    if (separated) written += '/';
+    separated = false;
+    written += c;
+  }
+  if (separated) written += '/';
+  if (!written.empty() && files.exists(written)) return written;
+
   std::string path;
   std::size_t i = 0;
   if (!name.empty() && isSeparator(name.front())) {
