@@ -20,18 +20,16 @@ PhraseStore::~PhraseStore() {
   for (std::unique_ptr<std::uint8_t[]>& chunk : wordEnds_) chunk.reset();
 }
 
-PhraseStore::Block& PhraseStore::nextBlock() {
+PhraseStore::Block* PhraseStore::makeChunk() {
   std::unique_ptr<Block[]>& chunk = blocks_[count_ / kChunkSlots];
-  if (!chunk) {
-    // The chunk is cleared as it is made, which writes every page of it
-    // for the first time, and each first write costs a fault that takes
-    // longer than clearing the page: the pages are asked for in one go.
-    // One block more than the chunk fills: kBlockReadAhead.
-    chunk = std::make_unique_for_overwrite<Block[]>(kChunkSlots + 1);
-    prefaultForWriting(chunk.get(), (kChunkSlots + 1) * sizeof(Block));
-    std::fill_n(chunk.get(), kChunkSlots + 1, Block{});
-  }
-  return chunk[count_ % kChunkSlots];
+  // The chunk is cleared as it is made, which writes every page of it
+  // for the first time, and each first write costs a fault that takes
+  // longer than clearing the page: the pages are asked for in one go.
+  // One block more than the chunk fills: kBlockReadAhead.
+  chunk = std::make_unique_for_overwrite<Block[]>(kChunkSlots + 1);
+  prefaultForWriting(chunk.get(), (kChunkSlots + 1) * sizeof(Block));
+  std::fill_n(chunk.get(), kChunkSlots + 1, Block{});
+  return chunk.get();
 }
 
 void PhraseStore::put(std::string_view text) {
@@ -43,16 +41,6 @@ void PhraseStore::put(std::string_view text) {
   std::size_t n = std::min(text.size(), kPhraseLength);
   std::memcpy(b.bytes.data(), text.data(), n);
   b.length = static_cast<std::uint8_t>(n);
-  wordCounts_[count_] = 0;
-  ++count_;
-}
-
-void PhraseStore::putFromBuffer(std::string_view text) {
-  // admits() has made sure of the room.
-  [[maybe_unused]] const bool taken = heap_.allocate(kBlockBytes);
-  Block& b = nextBlock();
-  std::memcpy(b.bytes.data(), text.data(), kPhraseLength);
-  b.length = static_cast<std::uint8_t>(std::min(text.size(), kPhraseLength));
   wordCounts_[count_] = 0;
   ++count_;
 }
@@ -88,7 +76,7 @@ void PhraseStore::storePhrase(std::string& text, Messages& messages) {
   text.clear();
 }
 
-bool PhraseStore::storeFromBuffer(std::string_view text, Messages& messages) {
+bool PhraseStore::storeFromBufferSlowly(std::string_view text, Messages& messages) {
   if (!admits(text, messages)) return false;
   putFromBuffer(trim(text));
   return true;

@@ -13,6 +13,7 @@
 
 #include "platform/notional_heap.h"
 #include "util/messages.h"
+#include "util/strings.h"
 
 namespace jabberix {
 
@@ -74,7 +75,16 @@ class PhraseStore {
   /// The same for a text the caller keeps, true when it was stored. The
   /// text lies in a buffer of which kPhraseLength bytes from any of its
   /// bytes may be read: the block is filled by one copy of that size.
-  bool storeFromBuffer(std::string_view text, Messages& messages);
+  bool storeFromBuffer(std::string_view text, Messages& messages) {
+    // Inline for the loader's common case, a text of two bytes or more
+    // that there is room for; the rest (and every message) goes the long
+    // way, through admits().
+    if (text.size() >= 2 && !full() && !heapShort()) [[likely]] {
+      putFromBuffer(trim(text));
+      return true;
+    }
+    return storeFromBufferSlowly(text, messages);
+  }
 
   /// Adds text like storePhrase() but without the emptiness test and without
   /// a word; false (text untouched) when the store is full or the heap short.
@@ -85,7 +95,7 @@ class PhraseStore {
 
  private:
   // Nothing set at construction, so that a chunk can be made without
-  // writing it; nextBlock() clears it.
+  // writing it; makeChunk() clears it.
   struct Block {
     std::uint8_t length;
     std::array<char, kPhraseLength> bytes;
@@ -103,10 +113,25 @@ class PhraseStore {
   bool heapShort() const { return heap_.freeBytes() <= kBlockBytes; }
   /// Whether a text may be stored, saying why not when it may not.
   bool admits(std::string_view text, Messages& messages);
+  bool storeFromBufferSlowly(std::string_view text, Messages& messages);
   void put(std::string_view text);
-  void putFromBuffer(std::string_view text);
+  void putFromBuffer(std::string_view text) {
+    // admits(), or the test before it, has made sure of the room.
+    [[maybe_unused]] const bool taken = heap_.allocate(kBlockBytes);
+    Block& b = nextBlock();
+    std::memcpy(b.bytes.data(), text.data(), kPhraseLength);
+    b.length = static_cast<std::uint8_t>(text.size() < kPhraseLength ? text.size() : kPhraseLength);
+    wordCounts_[count_] = 0;
+    ++count_;
+  }
   /// The block of the next slot, its chunk made first when it is the first.
-  Block& nextBlock();
+  Block& nextBlock() {
+    Block* chunk = blocks_[count_ / kChunkSlots].get();
+    if (chunk == nullptr) [[unlikely]] chunk = makeChunk();
+    return chunk[count_ % kChunkSlots];
+  }
+  /// Makes the chunk of the next slot, cleared.
+  Block* makeChunk();
 
   NotionalHeap heap_;
   std::uint16_t count_ = 0;
