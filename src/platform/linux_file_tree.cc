@@ -77,10 +77,11 @@ bool LinuxFileTree::exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-int LinuxFileTree::kindOf(const std::string& path, FileKind* kind) {
+int LinuxFileTree::kindOf(const std::string& path, FileKind* kind, std::uint64_t* size) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return errno;
   *kind = kindOfMode(st.st_mode);
+  if (size != nullptr) *size = *kind == FileKind::Regular ? static_cast<std::uint64_t>(st.st_size) : 0;
   return 0;
 }
 
