@@ -96,15 +96,18 @@ void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow,
   PieceBuffer buffer;
   buffer.putBlock(openingBlock);
   const std::size_t openingStop = nthWordEnd(openingEnds, openingTarget);
-  writeFlowing(flow, console, start, buffer.piece(0, openingStop, *joiner, true));
+  std::array<PieceText, kMaxSentencePieces> pieces;
+  static_assert(kMaxInner + 1 <= kMaxSentencePieces, "a sentence's pieces go to the writer together");
+  pieces[0] = buffer.piece(0, openingStop, *joiner, true);
   for (unsigned i = 1; i <= fragmentCount; ++i) {
     const InnerDraws& d = inner[i];
     const FragmentBounds b =
         innerFragmentBounds(d.block, store.text(d.slot).size(), d.ends, d.startWord, d.wordTarget);
     buffer.putBlock(d.block);
     const Tail& tail = i == fragmentCount ? ending : kSpaceJoiner;
-    writeFlowing(flow, console, PieceStart::Inner, buffer.piece(b.start, b.stop, tail, false));
+    pieces[i] = buffer.piece(b.start, b.stop, tail, false);
   }
+  writeSentence(flow, console, start, std::span<const PieceText>(pieces.data(), fragmentCount + 1));
   stirSeed(random, console.platform);
 }
 
