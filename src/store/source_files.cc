@@ -172,9 +172,16 @@ class Rewrapper {
       // leading space.
       const auto end = static_cast<std::ptrdiff_t>(scan.nextSpace(static_cast<std::size_t>(cut + 1)));
       const std::ptrdiff_t from = line[static_cast<std::size_t>(cut)] == ' ' ? cut + 1 : cut;
-      append(scan, from, end - from);
       wrapColumn_ = static_cast<std::int32_t>(1 + (end - cut));
       at = end;
+      // The rest of the line mostly fits after it: then the two go on as
+      // one stretch, by one copy.
+      if (size <= at + kLastColumn - wrapColumn_) {
+        append(scan, from, size - from);
+        wrapColumn_ += static_cast<std::int32_t>(size - at);
+        break;
+      }
+      append(scan, from, end - from);
     }
     if (size_ < kTextBound) buffer_[size_++] = ' ';
     return true;
