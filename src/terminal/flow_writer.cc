@@ -258,8 +258,7 @@ inline std::uint64_t pieceSpaces(const PieceText& piece, std::size_t covered) {
 }
 
 /// A piece of fewer than kShortPiece bytes whose last chunk reaches the
-/// wrapping column, at a column other than 0, not starting with a space at
-/// column 1, into an output that is no terminal and with no pauses;
+/// wrapping column, at column 2 or beyond, into an output that is no terminal and with no pauses;
 /// `covered` is its length up to a final space. The chunk loop's rules in
 /// the piece's bit mask of spaces: a chunk wraps when its end (the first
 /// space at `origin + maxColumn` or beyond, since the column is the
@@ -378,22 +377,38 @@ void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::sp
   char* begin = out.cursor();
   char* to = begin;
   for (const PieceText& piece : pieces) {
+    // The piece's length up to a final space, where the closing space goes,
+    // from the tail when there is one: its last byte is the highest.
     const std::string_view fragment = piece.fragment();
     const std::uint64_t tail = piece.tailBits();
-    const std::size_t tailSize = piece.tailSize();
-    const std::size_t size = fragment.size() + tailSize;
-    if (size != 0 && column != 0) [[likely]] {
-      const char last = tailSize != 0 ? static_cast<char>(tail >> (8 * (tailSize - 1))) : fragment.back();
-      const char first = fragment.empty() ? static_cast<char>(tail) : fragment[0];
-      const std::size_t covered = size > 1 && last == ' ' ? size - 1 : size;
-      if (column + covered < maxColumn && !(column == 1 && first == ' ')) {
-        copyPieceInline(piece, to);
+    std::size_t size = fragment.size();
+    std::size_t covered = size;
+    if (tail != 0) [[likely]] {
+      const auto high = static_cast<unsigned>(std::bit_width(tail) - 1) & ~7u;
+      size += high / 8 + 1;
+      covered = size - static_cast<std::size_t>((tail >> high) == ' ' && size > 1);
+    } else if (size > 1 && fragment.back() == ' ') {
+      covered = size - 1;
+    }
+    // Columns 0 and 1 and empty pieces take the chunk loop (a space one
+    // byte on, or a first one, would be skipped).
+    if (column > 1 && size != 0) [[likely]] {
+      if (column + covered < maxColumn) {
+        const char* from = fragment.data();
+        std::memcpy(to, from, kPieceReadAhead);
+        if (fragment.size() > kPieceReadAhead) [[unlikely]]
+          std::memcpy(to + kPieceReadAhead, from + kPieceReadAhead, kPieceReadAhead);
+        if (piece.capitalised()) [[unlikely]]
+          to[0] = upperCaseChar(from[0]);
+        std::uint64_t bits = tail;
+        if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap64(bits);
+        std::memcpy(to + fragment.size(), &bits, sizeof bits);
         to[covered] = ' ';
         to += covered + 1;
         column += static_cast<std::uint32_t>(covered) + 1;
         continue;
       }
-      if (direct && size < kShortPiece && !(column == 1 && first == ' ')) {
+      if (direct && size < kShortPiece) {
         out.commit(static_cast<std::size_t>(to - begin));
         flow.column = column;
         wrapShortPiece(flow, console, piece, covered);
