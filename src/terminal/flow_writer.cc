@@ -130,6 +130,19 @@ void paragraphIndent(FlowWriter& flow, Output& out) {
   flow.firstLineDone = true;
   paragraphIndent(flow, console.out);
 }
+/// breakParagraph() into an output that is no terminal and with no pauses
+/// (and an indent of at most kMaxIndent): its bytes in one go.
+[[gnu::noinline]] void breakParagraphDirect(FlowWriter& flow, Output& out) {
+  char* const begin = out.cursor();
+  std::memcpy(begin, "\r\n\r\n", 4);
+  const std::string& indent = flow.indentText;
+  if (!indent.empty()) std::memcpy(begin + 4, indent.data(), indent.size());
+  std::memcpy(begin + 4 + indent.size(), "  ", 2);
+  out.commit(6 + indent.size());
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  flow.linesWritten = flow.linesWritten < kMost - 1 ? flow.linesWritten + 2 : kMost;
+  flow.column = 3;
+}
 inline void openSentence(FlowWriter& flow, Console& console, PieceStart start) {
   if (start == PieceStart::Paragraph && flow.linesWritten != 0 && flow.column != 1) breakParagraph(flow, console);
   if (flow.linesWritten == 0 && !flow.firstLineDone) [[unlikely]]
@@ -359,7 +372,16 @@ void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::sp
   }
   if (pieces.empty()) return;
   setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
-  if (start != PieceStart::Inner) openSentence(flow, console, start);
+  Output& out = console.out;
+  // Line ends that a terminal sees at once, or that may pause, take the
+  // ways that write them one by one.
+  const bool direct =
+      !out.terminal() && (s.pauseEvery == 0 || console.plain) && flow.indentText.size() <= kMaxIndent;
+  if (start == PieceStart::Paragraph && direct && flow.linesWritten != 0 && flow.column != 1) {
+    breakParagraphDirect(flow, out);
+  } else if (start != PieceStart::Inner) {
+    openSentence(flow, console, start);
+  }
   // The pieces that end before the wrapping column go out as in
   // writeFlowing(), one after the other at the output's cursor, which is
   // moved on once for all of them; the column is kept here meanwhile. (A
@@ -367,12 +389,7 @@ void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::sp
   // would read everything again after each.)
   static_assert((kMaxSentencePieces + 1) * kMaxPieceLength <= Output::kBlockSize,
                 "a sentence's pieces fit the room at the output's cursor");
-  Output& out = console.out;
   const std::uint32_t maxColumn = s.maxColumn;
-  // Line ends that a terminal sees at once, or that may pause, take the
-  // chunk loop.
-  const bool direct =
-      !out.terminal() && (s.pauseEvery == 0 || console.plain) && flow.indentText.size() <= kMaxIndent;
   std::uint32_t column = flow.column;
   char* begin = out.cursor();
   char* to = begin;
