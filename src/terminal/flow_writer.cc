@@ -397,19 +397,15 @@ void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::sp
     // The piece's length up to a final space, where the closing space goes,
     // from the tail when there is one: its last byte is the highest.
     const std::string_view fragment = piece.fragment();
-    const std::uint64_t tail = piece.tailBits();
-    std::size_t size = fragment.size();
-    std::size_t covered = size;
-    if (tail != 0) [[likely]] {
-      const auto high = static_cast<unsigned>(std::bit_width(tail) - 1) & ~7u;
-      size += high / 8 + 1;
-      covered = size - static_cast<std::size_t>((tail >> high) == ' ' && size > 1);
-    } else if (size > 1 && fragment.back() == ' ') {
+    const Tail& tail = piece.tail();
+    const std::size_t size = fragment.size() + tail.size;
+    std::size_t covered = fragment.size() + tail.covers;
+    if (tail.size == 0 && covered > 1 && fragment.back() == ' ') [[unlikely]]
       covered = size - 1;
-    }
-    // Columns 0 and 1 and empty pieces take the chunk loop (a space one
-    // byte on, or a first one, would be skipped).
-    if (column > 1 && size != 0) [[likely]] {
+    // Columns 0 and 1 take the chunk loop (a space one byte on, or a first
+    // one, would be skipped), and so do the empty piece and a lone space
+    // (covered is 0, not 1).
+    if (column > 1 && covered != 0) [[likely]] {
       if (column + covered < maxColumn) {
         const char* from = fragment.data();
         std::memcpy(to, from, kPieceReadAhead);
@@ -417,7 +413,7 @@ void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::sp
           std::memcpy(to + kPieceReadAhead, from + kPieceReadAhead, kPieceReadAhead);
         if (piece.capitalised()) [[unlikely]]
           to[0] = upperCaseChar(from[0]);
-        std::uint64_t bits = tail;
+        std::uint64_t bits = tail.bits;
         if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap64(bits);
         std::memcpy(to + fragment.size(), &bits, sizeof bits);
         to[covered] = ' ';
