@@ -75,7 +75,7 @@ inline constexpr std::string_view kBuiltIn2 = "Jabberix is the bumbling, babblin
 std::string colourCode(unsigned role, bool pairs);
 
 /// The prompt's erasure: backspace, space, backspace for each of its bytes.
-std::string promptErasure();
+const std::string& promptErasure();
 
 /// Every carriage return is followed by a line feed and every line feed
 /// follows a carriage return. allowCutEnd: a last lone carriage return is
