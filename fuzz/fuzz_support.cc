@@ -78,7 +78,7 @@ std::string_view trimmed(std::string_view text) {
 
 bool isStoredForm(std::string_view phrase) {
   if (phrase.size() > 80) return false;
-  if (phrase.find_first_of("\r\n") != std::string_view::npos) return false;
+  if (findEither(phrase, '\r', '\n') != std::string_view::npos) return false;
   if (phrase.empty()) return true;
   if (phrase.front() == ' ' || phrase.front() == '\b') return false;
   if ((phrase.back() == ' ' || phrase.back() == '\b') && phrase.size() != 80) return false;
@@ -152,7 +152,7 @@ class Cursor {
       return false;
     }
     out.assign(s_.substr(i_, end - i_));
-    if (out.find_first_of("\r\n") != std::string::npos)
+    if (findEither(out, '\r', '\n') != std::string::npos)
       violation("a lone CR or LF inside a line", shown(out));
     i_ = end + 2;
     return true;
@@ -297,7 +297,7 @@ std::vector<std::string> textLines(std::string_view text) {
   text = text.substr(0, std::min(text.find('\x1a'), text.size()));
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::size_t stop = std::min(text.find_first_of("\r\n", i), text.size());
+    const std::size_t stop = std::min(findEither(text, '\r', '\n', i), text.size());
     lines.emplace_back(text.substr(i, std::min<std::size_t>(stop - i, 255)));
     i = stop;
     if (i < text.size()) {

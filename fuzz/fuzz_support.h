@@ -27,6 +27,15 @@ namespace jabberix::fuzz {
 /// A printable rendering of bytes for failure reports.
 std::string shown(std::string_view bytes, std::size_t limit = 400);
 
+/// Where a or b first stands in text from `from` on, or npos. One pass of
+/// its own: the library's find_first_of calls memchr for every byte, and
+/// under the sanitizers each call costs more than the compare.
+inline std::size_t findEither(std::string_view text, char a, char b, std::size_t from = 0) {
+  for (std::size_t i = from; i < text.size(); ++i)
+    if (text[i] == a || text[i] == b) return i;
+  return std::string_view::npos;
+}
+
 /// How often needle occurs in text.
 inline std::size_t occurrences(std::string_view text, std::string_view needle) {
   std::size_t n = 0;
