@@ -2,6 +2,7 @@
 
 #include "babble/fragments.h"
 #include "babble/piece_buffer.h"
+#include "babble/seed_jump.h"
 #include "babble/word_ends.h"
 
 namespace jabberix {
@@ -16,6 +17,7 @@ constexpr Tail kNoTail{};
 
 /// The most inner fragments a sentence has.
 constexpr unsigned kMaxInner = 7;
+static_assert(7 + 4 * kMaxInner <= kMaxSeedJump, "a sentence's draws are all within a jump");
 
 /// Starts fetching the cache line of p. (The compiler's prefetch builtin
 /// is dropped with a loop that does nothing else.)
@@ -48,22 +50,35 @@ struct InnerDraws {
 
 void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow, Console& console,
                      std::uint16_t paragraphChance) {
-  // Every draw of the sentence first, in the order the sentence makes them
-  // (writing a piece draws nothing), each phrase set on its way from memory
-  // as soon as it is drawn; then the pieces. The phrases then arrive
+  // Every draw of the sentence first, each phrase set on its way from
+  // memory as soon as it is drawn; then the pieces. The phrases then arrive
   // together instead of one after the other, and the pieces are made by
   // straight-line code, inlined, with few branches to mispredict.
-  RandomSource r = random;  // a copy the compiler keeps in a register
-  auto draw = [&r](std::uint16_t n) { return randomBelow(r, n); };
+  //
+  // The draws are numbered in the order the sentence makes them (writing a
+  // piece draws nothing): 1 and 2 the inner fragment count, 3 and 4 the
+  // opening's phrase and word target, 5 the joiner when there are inner
+  // fragments, then the paragraph odds and the ending, then four for each
+  // inner fragment: its phrase, its word target, its start word and its
+  // paragraph odds (drawn for every piece, used by openings only). Each
+  // draw's seed is jumped to from the sentence's first (seed_jump.h), so
+  // that no draw waits for the multiply and add of the one before it.
+  const std::uint32_t s = random.seed;
+  auto draw = [s](unsigned k, std::uint16_t n) { return drawnBelow(seedAfter(s, k), n); };
   const std::uint16_t phrases = store.count();
-  const std::uint16_t countOdds = draw(3);
-  const unsigned fragmentCount = draw(countOdds == 0 ? 8 : 4);
-  const auto openingSlot = static_cast<std::uint16_t>(draw(phrases) + 1);
-  const unsigned openingTarget = draw(5) + 1u;
+  const unsigned fragmentCount = (seedAfter(s, 2) >> 16) & (draw(1, 3) == 0 ? 7u : 3u);
+  const unsigned joinerDraws = fragmentCount > 0 ? 1u : 0u;
+  const auto openingSlot = static_cast<std::uint16_t>(draw(3, phrases) + 1);
+  const unsigned openingTarget = draw(4, 5) + 1u;
   const Tail* joiner = &kNoTail;
-  if (fragmentCount > 0) joiner = draw(3) == 0 ? &kCommaJoiner : &kSpaceJoiner;
-  const PieceStart start = draw(paragraphChance) == 0 ? PieceStart::Paragraph : PieceStart::Sentence;
-  const Tail& ending = kEndings[draw(static_cast<std::uint16_t>(kEndings.size()))];
+  if (fragmentCount > 0) joiner = draw(5, 3) == 0 ? &kCommaJoiner : &kSpaceJoiner;
+  const std::uint32_t oddsSeed = joinerDraws ? seedAfter(s, 6) : seedAfter(s, 5);
+  const std::uint32_t endingSeed = joinerDraws ? seedAfter(s, 7) : seedAfter(s, 6);
+  const PieceStart start = drawnBelow(oddsSeed, paragraphChance) == 0 ? PieceStart::Paragraph : PieceStart::Sentence;
+  const Tail& ending = kEndings[drawnBelow(endingSeed, static_cast<std::uint16_t>(kEndings.size()))];
+  // Only the seed: a copy of the whole source would read back in one wide
+  // load what was just stored in a narrow one, a stall.
+  random.seed = seedAfter(s, 6 + joinerDraws + 4 * fragmentCount);
 
   cachedWordCount(store, openingSlot);
   const char* openingBlock = store.blockBytes(openingSlot);
@@ -74,14 +89,13 @@ void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow,
   fetchLine(openingEnds + kWordEndRowSize - 1);
 
   std::array<InnerDraws, kMaxInner + 1> inner;
+  std::uint32_t fragmentSeed = seedAfter(s, 8);  // the first inner fragment's first draw
   for (unsigned i = 1; i <= fragmentCount; ++i) {
-    // The slot, the word target, the start word and the paragraph odds
-    // (drawn for every piece, used by openings only).
     InnerDraws& d = inner[i];
-    d.slot = static_cast<std::uint16_t>(draw(phrases) + 1);
-    d.wordTarget = static_cast<std::uint16_t>(draw(5) + 1);
-    d.startWord = draw(cachedWordCount(store, d.slot));
-    advanceSeed(r);
+    d.slot = static_cast<std::uint16_t>(drawnBelow(fragmentSeed, phrases) + 1);
+    d.wordTarget = static_cast<std::uint16_t>(drawnBelow(seedAfter(fragmentSeed, 1), 5) + 1);
+    d.startWord = drawnBelow(seedAfter(fragmentSeed, 2), cachedWordCount(store, d.slot));
+    fragmentSeed = seedAfter(fragmentSeed, 4);
     d.block = store.blockBytes(d.slot);
     fetchLine(d.block);
     fetchLine(d.block + kPhraseLength - 1);
@@ -89,21 +103,20 @@ void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow,
     fetchLine(d.ends);
     fetchLine(d.ends + kWordEndRowSize - 1);
   }
-  // Only the seed: a copy of the whole source would read back in one wide
-  // load what was just stored in a narrow one, a stall.
-  random.seed = r.seed;
 
   PieceBuffer buffer;
   buffer.putBlock(openingBlock);
   const std::size_t openingStop = nthWordEnd(openingEnds, openingTarget);
   writeFlowing(flow, console, start, buffer.piece(0, openingStop, *joiner, true));
+  // The last inner piece takes the ending, every other one a space: picked
+  // by a load, not by a branch that every sentence would mispredict once.
+  const Tail* const tails[2] = {&kSpaceJoiner, &ending};
   for (unsigned i = 1; i <= fragmentCount; ++i) {
     const InnerDraws& d = inner[i];
     const FragmentBounds b =
         innerFragmentBounds(d.block, store.text(d.slot).size(), d.ends, d.startWord, d.wordTarget);
     buffer.putBlock(d.block);
-    const Tail& tail = i == fragmentCount ? ending : kSpaceJoiner;
-    writeFlowing(flow, console, PieceStart::Inner, buffer.piece(b.start, b.stop, tail, false));
+    writeFlowing(flow, console, PieceStart::Inner, buffer.piece(b.start, b.stop, *tails[i == fragmentCount], false));
   }
   stirSeed(random, console.platform);
 }
