@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -260,6 +262,29 @@ TEST(PhraseStore, ReservingAheadChangesNoByte) {
             << slot;
       }
       EXPECT_EQ(ahead.written(), plain.written());
+    }
+  }
+}
+
+TEST(PhraseStore, WhatACopyReadsPastAPhraseIsClearedWhateverTheMemoryHeld) {
+  // Memory written all over and given back, so that the store's chunks
+  // are likely to be made from it: every byte past a phrase that a copy
+  // may read (its block's rest, and the block after the last) is zero.
+  std::vector<std::unique_ptr<char[]>> dirty;
+  for (int i = 0; i < 64; ++i) {
+    dirty.push_back(std::make_unique_for_overwrite<char[]>(21000));
+    std::memset(dirty.back().get(), 0x5a, 21000);
+  }
+  dirty.clear();
+  for (std::size_t ahead : {std::size_t{0}, std::size_t{600}}) {
+    StoreFixture f;
+    f.store.reserve(ahead);
+    for (unsigned i = 0; i < 700; ++i) {
+      std::string text = std::string(i % 80 + 1, 'w');
+      f.store.storePhrase(text, f.messages);
+      const std::uint16_t last = f.store.count();
+      const std::string_view past(f.store.blockBytes(last) + (i % 80 + 1), kPhraseLength - (i % 80 + 1) + kBlockReadAhead);
+      ASSERT_EQ(past.find_first_not_of('\0'), std::string_view::npos) << ahead << " " << i;
     }
   }
 }
