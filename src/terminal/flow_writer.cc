@@ -205,7 +205,8 @@ inline std::size_t copyPieceInline(const PieceText& piece, char* to) {
     std::memcpy(to + kPieceReadAhead, fragment.data() + kPieceReadAhead, kPieceReadAhead);
   // Before the tail, which takes this byte's place when the fragment is
   // empty; from the fragment, not from the copy just made.
-  to[0] = piece.capitalised() ? upperCaseChar(fragment.data()[0]) : fragment.data()[0];
+  const char first = fragment.data()[0];
+  to[0] = static_cast<char>(first - 32 * (piece.capitalised() & (first >= 'a') & (first <= 'z')));
   std::uint64_t tail = piece.tailBits();
   if constexpr (std::endian::native == std::endian::big) tail = __builtin_bswap64(tail);
   std::memcpy(to + fragment.size(), &tail, sizeof tail);
