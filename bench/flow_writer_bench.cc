@@ -2,7 +2,8 @@
 // store, with the composer's tails, openings and paragraphs, as the program
 // hands them over (BM_WriteFlowing), into an output that drops its blocks;
 // and the same pieces as a test makes them, one copy each first
-// (BM_WriteFlowingMadePieces).
+// (BM_WriteFlowingMadePieces); and the pieces handed over a sentence at a
+// time (BM_WriteSentences).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -124,6 +125,38 @@ void BM_WriteFlowing(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_WriteFlowing);
+
+/// The same pieces handed over a sentence at a time, as the composer does;
+/// counted in pieces, as BM_WriteFlowing.
+void BM_WriteSentences(benchmark::State& state) {
+  const Babble& b = babble();
+  TerminalSettings settings;
+  settings.lineBudget = 1 << 30;
+  DroppingPlatform platform;
+  Console console(platform, settings);
+  FlowWriter flow;
+  PieceBuffer buffer;
+  std::size_t bytes = 0;
+  std::array<PieceText, kMaxSentencePieces> sentence;
+  while (state.KeepRunningBatch(static_cast<benchmark::IterationCount>(b.pieces.size()))) {
+    for (std::size_t i = 0; i < b.pieces.size();) {
+      const PieceStart start = b.pieces[i].where;
+      std::size_t count = 0;
+      do {
+        const Piece& p = b.pieces[i];
+        const std::string_view text(b.store.blockBytes(p.slot) + p.start, p.size);
+        sentence[count] = buffer.make(PickedFragment{text, b.store.blockBytes(p.slot)}, *p.tail, count == 0);
+        ++count;
+        bytes += text.size() + p.tail->size;
+        ++i;
+      } while (i < b.pieces.size() && b.pieces[i].where == PieceStart::Inner);
+      writeSentence(flow, console, start, std::span<const PieceText>(sentence.data(), count));
+    }
+    if (flow.linesWritten > (1 << 29)) flow.linesWritten = 1;
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_WriteSentences);
 
 void BM_WriteFlowingMadePieces(benchmark::State& state) {
   const Babble& b = babble();

@@ -107,7 +107,9 @@ void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow,
   PieceBuffer buffer;
   buffer.putBlock(openingBlock);
   const std::size_t openingStop = nthWordEnd(openingEnds, openingTarget);
-  writeFlowing(flow, console, start, buffer.piece(0, openingStop, *joiner, true));
+  std::array<PieceText, kMaxSentencePieces> pieces;
+  static_assert(kMaxInner + 1 <= kMaxSentencePieces, "a sentence's pieces go to the writer together");
+  pieces[0] = buffer.piece(0, openingStop, *joiner, true);
   // The last inner piece takes the ending, every other one a space: picked
   // by a load, not by a branch that every sentence would mispredict once.
   const Tail* const tails[2] = {&kSpaceJoiner, &ending};
@@ -116,8 +118,9 @@ void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow,
     const FragmentBounds b =
         innerFragmentBounds(d.block, store.text(d.slot).size(), d.ends, d.startWord, d.wordTarget);
     buffer.putBlock(d.block);
-    writeFlowing(flow, console, PieceStart::Inner, buffer.piece(b.start, b.stop, *tails[i == fragmentCount], false));
+    pieces[i] = buffer.piece(b.start, b.stop, *tails[i == fragmentCount], false);
   }
+  writeSentence(flow, console, start, std::span<const PieceText>(pieces.data(), fragmentCount + 1));
   stirSeed(random, console.platform);
 }
 

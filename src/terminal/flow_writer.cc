@@ -1,5 +1,6 @@
 #include "terminal/flow_writer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -18,6 +19,26 @@ void countedLineEnd(FlowWriter& flow, Console& console) {
   if (flow.linesWritten < std::numeric_limits<std::int32_t>::max()) ++flow.linesWritten;
   if (console.settings.pauseEvery != 0) checkPause(flow, console);
 }
+
+#if JABBERIX_SSE2
+/// The spaces among the 64 bytes at `at`, one bit a byte, the first byte's
+/// the lowest.
+inline std::uint64_t spacesIn64(const char* at) {
+  const __m128i space = _mm_set1_epi8(' ');
+  std::uint64_t bits = 0;
+  for (unsigned i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+    bits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)))} << (16 * i);
+  }
+  return bits;
+}
+#else
+inline std::uint64_t spacesIn64(const char* at) {
+  std::uint64_t bits = 0;
+  for (unsigned i = 0; i < 64; ++i) bits |= std::uint64_t{at[i] == ' '} << i;
+  return bits;
+}
+#endif
 
 /// The spaces of a piece, one bit a byte, for the searches of the wrap
 /// loop: a search is then a bit operation or two instead of a loop over
@@ -72,17 +93,6 @@ class SpaceBits {
   }
 
  private:
-#if JABBERIX_SSE2
-  static std::uint64_t spacesIn64(const char* at) {
-    const __m128i space = _mm_set1_epi8(' ');
-    std::uint64_t bits = 0;
-    for (unsigned i = 0; i < 4; ++i) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
-      bits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)))} << (16 * i);
-    }
-    return bits;
-  }
-#endif
   std::uint64_t bits_[2] = {0, 0};
   std::size_t size_;
 };
@@ -109,16 +119,21 @@ void paragraphIndent(FlowWriter& flow, Output& out) {
 
 /// Before a sentence's opening piece: a paragraph break (not at the start
 /// of the run, nor right after a wrap), and the run's first-line indent.
-void openSentence(FlowWriter& flow, Console& console, PieceStart start) {
-  if (start == PieceStart::Paragraph && flow.linesWritten != 0 && flow.column != 1) {
-    countedLineEnd(flow, console);
-    countedLineEnd(flow, console);
-    paragraphIndent(flow, console.out);
-  }
-  if (flow.linesWritten == 0 && !flow.firstLineDone) {
-    flow.firstLineDone = true;
-    paragraphIndent(flow, console.out);
-  }
+/// Inline, for the writer's two uses: the tests are made at every
+/// sentence, the breaks seldom.
+[[gnu::noinline]] void breakParagraph(FlowWriter& flow, Console& console) {
+  countedLineEnd(flow, console);
+  countedLineEnd(flow, console);
+  paragraphIndent(flow, console.out);
+}
+[[gnu::noinline]] void indentFirstLine(FlowWriter& flow, Console& console) {
+  flow.firstLineDone = true;
+  paragraphIndent(flow, console.out);
+}
+inline void openSentence(FlowWriter& flow, Console& console, PieceStart start) {
+  if (start == PieceStart::Paragraph && flow.linesWritten != 0 && flow.column != 1) breakParagraph(flow, console);
+  if (flow.linesWritten == 0 && !flow.firstLineDone) [[unlikely]]
+    indentFirstLine(flow, console);
 }
 
 /// The piece's chunks, in a buffer with Output::kReadAhead bytes after
@@ -185,11 +200,115 @@ inline std::size_t copyPieceInline(const PieceText& piece, char* to) {
 }
 
 /// The piece through the chunk loop, from a copy of its bytes.
-void writeWrapping(FlowWriter& flow, Console& console, PieceText piece) {
+[[gnu::noinline]] void writeWrapping(FlowWriter& flow, Console& console, PieceText piece) {
   // Not cleared: the bytes after the piece are read, never written out.
   char text[kMaxPieceLength + Output::kReadAhead];
   const std::size_t size = copyPieceInline(piece, text);
   writeChunks(flow, console, std::string_view(text, size));
+}
+
+/// The bytes of a piece from offset `from` (1 or more, at most its length)
+/// on at `to`, as copyPieceInline() writes the whole piece: in copies of
+/// fixed sizes, with bytes past the end.
+inline void copyPieceFrom(const PieceText& piece, std::size_t from, char* to) {
+  const std::string_view fragment = piece.fragment();
+  std::uint64_t tail = piece.tailBits();
+  if (from <= fragment.size()) [[likely]] {
+    std::memcpy(to, fragment.data() + from, kPieceReadAhead);
+    if (fragment.size() - from > kPieceReadAhead) [[unlikely]]
+      std::memcpy(to + kPieceReadAhead, fragment.data() + from + kPieceReadAhead, kPieceReadAhead);
+    to += fragment.size() - from;
+  } else {
+    tail >>= 8 * (from - fragment.size());
+  }
+  if constexpr (std::endian::native == std::endian::big) tail = __builtin_bswap64(tail);
+  std::memcpy(to, &tail, sizeof tail);
+}
+
+/// A line break inside a sentence at `to`: the line end and the indent.
+inline char* lineBreak(char* to, const std::string& indent) {
+  std::memcpy(to, "\r\n", 2);
+  if (!indent.empty()) std::memcpy(to + 2, indent.data(), indent.size());
+  return to + 2 + indent.size();
+}
+
+/// The pieces that wrap take the chunk loop's way in bit operations when
+/// they are shorter than this: their spaces fit one word.
+constexpr std::size_t kShortPiece = 64;
+static_assert(kShortPiece + kShortPiece * (2 + kMaxIndent) + kMaxPieceLength <= Output::kBlockSize,
+              "a short piece and its line breaks fit the output's room");
+
+/// The spaces among the first `covered` bytes of a piece shorter than
+/// kShortPiece, one bit a byte, read where the piece comes from, and bit
+/// `covered` for the closing space.
+inline std::uint64_t pieceSpaces(const PieceText& piece, std::size_t covered) {
+  const std::string_view fragment = piece.fragment();
+  const std::uint64_t tail = piece.tailBits();
+  std::uint64_t tailSpaces = 0;
+#if JABBERIX_SSE2
+  tailSpaces = static_cast<unsigned>(_mm_movemask_epi8(
+                   _mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<long long>(tail)), _mm_set1_epi8(' ')))) &
+               0x7f;
+#else
+  for (unsigned i = 0; i < 7; ++i) tailSpaces |= std::uint64_t{((tail >> (8 * i)) & 0xff) == ' '} << i;
+#endif
+  const std::size_t n = fragment.size();
+  const std::uint64_t bits = (spacesIn64(fragment.data()) & ((std::uint64_t{1} << n) - 1)) | tailSpaces << n;
+  return (bits & ((std::uint64_t{1} << covered) - 1)) | std::uint64_t{1} << covered;
+}
+
+/// A piece of fewer than kShortPiece bytes whose last chunk reaches the
+/// wrapping column, at a column other than 0, not starting with a space at
+/// column 1, into an output that is no terminal and with no pauses;
+/// `covered` is its length up to a final space. The chunk loop's rules in
+/// the piece's bit mask of spaces: a chunk wraps when its end (the first
+/// space at `origin + maxColumn` or beyond, since the column is the
+/// distance from `origin`) reaches the wrapping column. It starts at the
+/// space before its end, which the line break takes the place of, or at
+/// the piece's start; after the break the column is 1 at the chunk's
+/// start, and the next chunk may wrap. The piece is copied from where it
+/// comes from: whole, and again after each break, over the bytes that the
+/// break moved on.
+[[gnu::noinline]] void wrapShortPiece(FlowWriter& flow, Console& console, PieceText piece, std::size_t covered) {
+  Output& out = console.out;
+  const std::string& indent = flow.indentText;
+  const auto maxColumn = static_cast<std::ptrdiff_t>(console.settings.maxColumn);
+  const std::uint64_t spaces = pieceSpaces(piece, covered);
+  std::ptrdiff_t origin = -static_cast<std::ptrdiff_t>(flow.column);
+  char* const begin = out.cursor();
+  char* base = begin;  // where the piece's first byte would go
+  std::uint32_t breaks = 0;
+  // A break at the piece's start goes before it: only the first can be
+  // there (every later chunk starts at a space of the piece).
+  // Chunks end at the spaces after the first byte, and at the closing one.
+  const std::uint64_t chunkEnds = spaces & ~std::uint64_t{1};
+  std::ptrdiff_t at = std::max<std::ptrdiff_t>(0, origin + maxColumn);
+  std::uint64_t ends = chunkEnds & (~std::uint64_t{0} << at);
+  std::size_t end = static_cast<std::size_t>(std::countr_zero(ends));
+  if ((spaces & ((std::uint64_t{1} << end) - 1)) == 0) {
+    base = lineBreak(base, indent);
+    ++breaks;
+    origin = -1;
+    at = std::max<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(end) + 1, origin + maxColumn);
+  }
+  copyPieceInline(piece, base);
+  while (at <= static_cast<std::ptrdiff_t>(covered)) {
+    ends = chunkEnds & (~std::uint64_t{0} << at);
+    end = static_cast<std::size_t>(std::countr_zero(ends));
+    const std::uint64_t earlier = spaces & ((std::uint64_t{1} << end) - 1);
+    const std::size_t place = 63 - static_cast<std::size_t>(std::countl_zero(earlier));
+    char* after = lineBreak(base + place, indent);
+    copyPieceFrom(piece, place + 1, after);
+    base = after - (place + 1);
+    ++breaks;
+    origin = static_cast<std::ptrdiff_t>(place) - 1;
+    at = std::max<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(end) + 1, origin + maxColumn);
+  }
+  base[covered] = ' ';
+  flow.linesWritten = static_cast<std::int32_t>(std::min<std::int64_t>(
+      std::int64_t{flow.linesWritten} + breaks, std::numeric_limits<std::int32_t>::max()));
+  flow.column = static_cast<std::uint32_t>(static_cast<std::ptrdiff_t>(covered) + 1 - origin);
+  out.commit(static_cast<std::size_t>(base + covered + 1 - begin));
 }
 
 }  // namespace
@@ -227,6 +346,70 @@ void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, PieceTex
     }
   }
   writeWrapping(flow, console, piece);
+}
+
+void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::span<const PieceText> pieces) {
+  const TerminalSettings& s = console.settings;
+  // With colours on, every piece has its colour code before it.
+  if (s.coloursOn && !console.plain) [[unlikely]] {
+    for (const PieceText& piece : pieces) {
+      writeFlowing(flow, console, start, piece);
+      start = PieceStart::Inner;
+    }
+    return;
+  }
+  if (pieces.empty()) return;
+  setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
+  if (start != PieceStart::Inner) openSentence(flow, console, start);
+  // The pieces that end before the wrapping column go out as in
+  // writeFlowing(), one after the other at the output's cursor, which is
+  // moved on once for all of them; the column is kept here meanwhile. (A
+  // store of a byte might change anything a pointer leads to: the compiler
+  // would read everything again after each.)
+  static_assert((kMaxSentencePieces + 1) * kMaxPieceLength <= Output::kBlockSize,
+                "a sentence's pieces fit the room at the output's cursor");
+  Output& out = console.out;
+  const std::uint32_t maxColumn = s.maxColumn;
+  // Line ends that a terminal sees at once, or that may pause, take the
+  // chunk loop.
+  const bool direct =
+      !out.terminal() && (s.pauseEvery == 0 || console.plain) && flow.indentText.size() <= kMaxIndent;
+  std::uint32_t column = flow.column;
+  char* begin = out.cursor();
+  char* to = begin;
+  for (const PieceText& piece : pieces) {
+    const std::string_view fragment = piece.fragment();
+    const std::uint64_t tail = piece.tailBits();
+    const std::size_t tailSize = piece.tailSize();
+    const std::size_t size = fragment.size() + tailSize;
+    if (size != 0 && column != 0) [[likely]] {
+      const char last = tailSize != 0 ? static_cast<char>(tail >> (8 * (tailSize - 1))) : fragment.back();
+      const char first = fragment.empty() ? static_cast<char>(tail) : fragment[0];
+      const std::size_t covered = size > 1 && last == ' ' ? size - 1 : size;
+      if (column + covered < maxColumn && !(column == 1 && first == ' ')) {
+        copyPieceInline(piece, to);
+        to[covered] = ' ';
+        to += covered + 1;
+        column += static_cast<std::uint32_t>(covered) + 1;
+        continue;
+      }
+      if (direct && size < kShortPiece && !(column == 1 && first == ' ')) {
+        out.commit(static_cast<std::size_t>(to - begin));
+        flow.column = column;
+        wrapShortPiece(flow, console, piece, covered);
+        column = flow.column;
+        begin = to = out.cursor();
+        continue;
+      }
+    }
+    out.commit(static_cast<std::size_t>(to - begin));
+    flow.column = column;
+    writeWrapping(flow, console, piece);
+    column = flow.column;
+    begin = to = out.cursor();
+  }
+  flow.column = column;
+  out.commit(static_cast<std::size_t>(to - begin));
 }
 
 }  // namespace jabberix

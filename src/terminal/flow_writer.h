@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -79,6 +80,8 @@ class PieceBuffer;
 /// the type carries its promise that the bytes are there.
 class PieceText {
  public:
+  /// The empty piece: no fragment (read from a block of zeros) and no tail.
+  constexpr PieceText() : fragment_(kNoFragment), rest_(0) {}
   std::string_view fragment() const { return {fragment_, static_cast<std::size_t>((rest_ >> 56) & 0x7f)}; }
   bool capitalised() const { return (rest_ >> 63) != 0; }
   /// The tail as Tail::bits has it.
@@ -89,6 +92,7 @@ class PieceText {
  private:
   friend class PieceBuffer;
   static constexpr std::uint64_t kTailMask = (std::uint64_t{1} << 56) - 1;
+  static constexpr char kNoFragment[kPieceReadAhead] = {};
   static_assert(kMaxFragmentLength < 128, "a fragment's length takes 7 bits");
   PieceText(std::string_view fragment, const Tail& tail, bool capitalise)
       : fragment_(fragment.data()),
@@ -107,6 +111,17 @@ std::size_t copyPiece(const PieceText& piece, char* to);
 /// indent when it opens a sentence, its chunks wrapped at the column, and
 /// the closing space.
 void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, PieceText piece);
+
+/// The most pieces a sentence has: its opening and up to seven more.
+inline constexpr std::size_t kMaxSentencePieces = 8;
+
+/// Writes a sentence's pieces, the opening first (at `start`) and the rest
+/// inside it, byte for byte as writeFlowing() writes them one by one. The
+/// pieces that end before the wrapping column are copied one after the
+/// other and counted in once; a short piece that wraps, into an output that
+/// is no terminal and with no pauses, is wrapped in a bit mask of its
+/// spaces. At most kMaxSentencePieces pieces.
+void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::span<const PieceText> pieces);
 
 /// After each counted line end: every pauseEvery lines, the pause prompt;
 /// Esc, 'Q' or 'q' there spend the whole line budget.

@@ -1,17 +1,21 @@
-// The FlowWriter writes whole runs of chunks at once, and a piece that
-// ends before the wrapping column straight from its parts; here it is held
-// to the byte-at-a-time reading of its rules on many random pieces and
+// The FlowWriter writes whole runs of chunks at once, a piece that ends
+// before the wrapping column straight from its parts, and a short piece
+// that wraps by its bit mask of spaces; here it is held to the
+// byte-at-a-time reading of its rules on many random pieces, sentences and
 // settings, the edge columns 0 and 1 and the tiny wrapping columns among
-// them.
+// them, and its sentence at a time to its piece at a time where colours
+// and pauses come in.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cctype>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/pieces.h"
 #include "support/scripted_platform.h"
+#include "terminal/colour.h"
 #include "terminal/flow_writer.h"
 
 namespace jabberix {
@@ -111,6 +115,109 @@ struct SideBySide {
   FlowWriter flow;
   Reference reference;
 };
+
+/// Random fragments as the composer's are, words of one to nine letters
+/// with single spaces between them.
+std::string randomWords(std::mt19937& rng) {
+  std::string text;
+  const int words = std::uniform_int_distribution<int>(0, 9)(rng);
+  for (int w = 0; w < words && text.size() < kPhraseLength - 10; ++w) {
+    if (w != 0) text += ' ';
+    text.append(std::uniform_int_distribution<std::size_t>(1, 9)(rng), static_cast<char>('a' + w));
+  }
+  return text;
+}
+
+/// A sentence's pieces, each in a block of its own, valid until the next
+/// call; `texts` gets the pieces' bytes as they read. Pieces of words with
+/// the composer's tails, or (`odd`) the random pieces of RandomParts, with
+/// their leading, doubled and trailing spaces and their empty pieces.
+class RandomSentence {
+ public:
+  std::span<const PieceText> operator()(std::mt19937& rng, bool odd, std::vector<std::string>& texts) {
+    static constexpr Tail kTails[] = {"", " ", ", ", ". ", "... ", "! "};
+    const std::size_t count = std::uniform_int_distribution<std::size_t>(1, kMaxSentencePieces)(rng);
+    texts.assign(count, "");
+    for (std::size_t i = 0; i < count; ++i) {
+      if (odd) {
+        pieces_[i] = parts_[i](rng, texts[i]);
+        continue;
+      }
+      const std::string fragment = randomWords(rng);
+      const Tail& tail = kTails[std::uniform_int_distribution<std::size_t>(0, std::size(kTails) - 1)(rng)];
+      texts[i] = fragment + std::string(tail.bytes.data(), tail.size);
+      if (i == 0 && !fragment.empty()) texts[i][0] = static_cast<char>(std::toupper(static_cast<unsigned char>(fragment[0])));
+      pieces_[i] = parts_[i].make("y y", fragment, kPhraseLength - fragment.size(), tail, i == 0);
+    }
+    return {pieces_.data(), count};
+  }
+
+ private:
+  std::array<RandomParts, kMaxSentencePieces> parts_;
+  std::array<PieceText, kMaxSentencePieces> pieces_;
+};
+
+TEST(FlowWriterChunks, SentencesAsOneByteAtATime) {
+  std::mt19937 rng(2024);
+  const std::uint16_t columns[] = {0, 1, 2, 3, 9, 15, 16, 17, 20, 33, 40, 75, 300};
+  const std::size_t indents[] = {0, 1, 4, kMaxIndent, kMaxIndent + 1};
+  for (int round = 0; round < 600; ++round) {
+    SideBySide run(columns[round % std::size(columns)], indents[round % std::size(indents)]);
+    run.platform.setTerminalOutput(round % 7 == 0);
+    RandomSentence makeSentence;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 40; ++i) {
+      const std::span<const PieceText> pieces = makeSentence(rng, round % 3 == 0, texts);
+      const PieceStart start = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? PieceStart::Paragraph
+                                                                                  : PieceStart::Sentence;
+      writeSentence(run.flow, run.console, start, pieces);
+      for (std::size_t k = 0; k < texts.size(); ++k)
+        run.reference.write(run.settings, k == 0 ? start : PieceStart::Inner, texts[k]);
+      std::string shown;
+      for (const std::string& t : texts) shown += "[" + t + "]";
+      ASSERT_EQ(run.platform.written(), run.reference.out) << "round " << round << " sentence " << i << shown;
+      ASSERT_EQ(run.flow.column, run.reference.column) << "round " << round << " sentence " << i;
+      ASSERT_EQ(run.flow.linesWritten, run.reference.linesWritten) << "round " << round << " sentence " << i;
+    }
+  }
+}
+
+TEST(FlowWriterChunks, SentencesAsPieceByPieceWithColoursAndPauses) {
+  // Colour codes before every piece and pause prompts between the lines
+  // come where writing the pieces one by one puts them.
+  struct Side {
+    explicit Side(const TerminalSettings& s) : console(platform, s) {}
+    ScriptedPlatform platform;
+    Console console;
+    FlowWriter flow;
+  };
+  std::mt19937 rng(88);
+  for (int round = 0; round < 120; ++round) {
+    TerminalSettings settings;
+    settings.maxColumn = round % 2 == 0 ? 75 : 20;
+    settings.lineBudget = 1 << 20;
+    settings.coloursOn = round % 3 != 0;
+    settings.terminalMode = round % 4 < 2 ? TerminalMode::AnsiSequences : TerminalMode::ControlCodePairs;
+    settings.colourScheme = round % 5 == 0 ? 2 : 1;
+    settings.pauseEvery = round % 3 == 0 ? 2 : 0;
+    Side whole(settings), each(settings);
+    whole.console.plain = each.console.plain = round % 6 == 5;
+    RandomSentence makeSentence;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 30; ++i) {
+      const std::span<const PieceText> pieces = makeSentence(rng, round % 2 == 1, texts);
+      const PieceStart start = i % 4 == 0 ? PieceStart::Paragraph : PieceStart::Sentence;
+      writeSentence(whole.flow, whole.console, start, pieces);
+      for (std::size_t k = 0; k < pieces.size(); ++k)
+        writeFlowing(each.flow, each.console, k == 0 ? start : PieceStart::Inner, pieces[k]);
+      ASSERT_EQ(whole.platform.written(), each.platform.written()) << "round " << round << " sentence " << i;
+      ASSERT_EQ(whole.flow.column, each.flow.column) << "round " << round << " sentence " << i;
+      ASSERT_EQ(whole.flow.linesWritten, each.flow.linesWritten) << "round " << round << " sentence " << i;
+      ASSERT_EQ(whole.platform.keysRead, each.platform.keysRead) << "round " << round << " sentence " << i;
+      ASSERT_EQ(whole.console.currentRole, each.console.currentRole);
+    }
+  }
+}
 
 TEST(FlowWriterChunks, PiecesFromTheirPartsAsOneByteAtATime) {
   std::mt19937 rng(77);
