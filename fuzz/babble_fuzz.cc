@@ -37,7 +37,6 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "babble/generation_run.h"
@@ -159,6 +158,16 @@ struct Babble {
   std::vector<std::size_t> prompts;  ///< line ends written before each prompt
 };
 
+/// True when `what` stands in text at `at`. Compared here a byte at a time:
+/// the library's compare is a call that the fuzzer watches, which cost more
+/// than the few bytes of a colour code.
+bool standsAt(std::string_view text, std::size_t at, std::string_view what) {
+  if (text.size() - at < what.size()) return false;
+  for (std::size_t k = 0; k < what.size(); ++k)
+    if (text[at + k] != what[k]) return false;
+  return true;
+}
+
 Babble takeApart(std::string_view region, const Settings& s) {
   const bool pairs = s.terminalMode != TerminalMode::AnsiSequences;
   const std::string code = s.coloursOn ? colourCode(s.colourScheme == 1 ? 2 : 1, pairs) : "";
@@ -180,28 +189,32 @@ Babble takeApart(std::string_view region, const Settings& s) {
     for (std::size_t at = b.text.find('\n', from); at != std::string::npos; at = b.text.find('\n', at + 1))
       if (at > 0 && b.text[at - 1] == '\r') ++lineEnds;
   };
-  // A prompt or a code is looked for only where its first byte stands.
+  // A prompt or a code is looked for only where its first byte stands; the
+  // next place of each is kept until it is passed, so that the region is
+  // searched once for each.
   const char pauseStart = pause.front();
   const char codeStart = code.empty() ? '\0' : code.front();
+  std::size_t pauseAt = s.pauseEvery != 0 ? region.find(pauseStart) : std::string_view::npos;
+  std::size_t codeAt = s.coloursOn ? region.find(codeStart) : std::string_view::npos;
   for (std::size_t i = 0; i < region.size();) {
-    std::size_t next = region.size();
-    if (s.pauseEvery != 0) next = std::min(next, region.find(pauseStart, i));
-    if (s.coloursOn) next = std::min(next, region.find(codeStart, i));
+    if (pauseAt < i) pauseAt = region.find(pauseStart, i);
+    if (codeAt < i) codeAt = region.find(codeStart, i);
+    const std::size_t next = std::min({region.size(), pauseAt, codeAt});
     take(region.substr(i, next - i));
     i = next;
     if (i == region.size()) break;
-    if (s.pauseEvery != 0 && region[i] == pauseStart && region.substr(i).starts_with(pause)) {
+    if (s.pauseEvery != 0 && region[i] == pauseStart && standsAt(region, i, pause)) {
       if (!b.text.ends_with("\r\n")) violation("a pause prompt not at the start of a line", shown(b.text));
       b.prompts.push_back(lineEnds);
       i += pause.size();
-    } else if (s.coloursOn && region[i] == codeStart && region.substr(i).starts_with(code)) {
+    } else if (s.coloursOn && region[i] == codeStart && standsAt(region, i, code)) {
       i += code.size();
     } else {
       take(region.substr(i, 1));
       ++i;
     }
   }
-  if (s.coloursOn && b.text.find_first_of(std::string_view("\x1b\x03", 2)) != std::string::npos)
+  if (s.coloursOn && findEither(b.text, '\x1b', '\x03') != std::string::npos)
     violation("a colour byte that is no colour code of the text", shown(b.text));
   if (s.pauseEvery != 0 && b.text.find('\b') != std::string::npos)
     violation("a backspace that belongs to no prompt erasure", shown(b.text));
@@ -220,12 +233,68 @@ std::vector<std::string> splitLines(std::string_view text) {
   return lines;
 }
 
+/// The words met so far: a table of open addressing that one run after
+/// another reuses, where a set of nodes cost an allocation a word. A slot
+/// holds a word of this run only when it bears this run's mark, so that
+/// emptying the table writes nothing.
+class WordSet {
+ public:
+  static WordSet& emptied() {
+    static WordSet set;
+    ++set.mark_;
+    set.count_ = 0;
+    return set;
+  }
+  /// False when the word was there already.
+  bool insert(std::string_view word) {
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    if (!place(word, slots_)) return false;
+    ++count_;
+    return true;
+  }
+
+ private:
+  struct Slot {
+    std::string_view word;
+    std::uint64_t mark = 0;
+  };
+
+  bool place(std::string_view word, std::vector<Slot>& slots) const {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots[i];
+      if (slot.mark != mark_) {
+        slot = {word, mark_};
+        return true;
+      }
+      if (slot.word == word) return false;
+    }
+  }
+
+  void grow() {
+    std::vector<Slot> wider(std::max<std::size_t>(1024, 2 * slots_.size()));
+    for (const Slot& slot : slots_)
+      if (slot.mark == mark_) place(slot.word, wider);
+    slots_.swap(wider);
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+  std::uint64_t mark_ = 0;
+};
+
 void checkWords(const std::vector<std::string>& lines, const PhraseStore& store) {
+  // The word search is for small stores: their phrases, one a line.
+  constexpr std::size_t kSearched = 20000;
   std::string haystack;
   bool allowed[256] = {};
   for (std::uint16_t slot = 1; slot <= store.count(); ++slot) {
-    haystack.append(store.text(slot));
-    haystack.push_back('\n');
+    if (haystack.size() <= kSearched) {
+      haystack.append(store.text(slot));
+      haystack.push_back('\n');
+    }
     for (char c : store.text(slot)) {
       allowed[static_cast<unsigned char>(c)] = true;
       if (c >= 'a' && c <= 'z') allowed[static_cast<unsigned char>(c - 32)] = true;
@@ -237,7 +306,7 @@ void checkWords(const std::vector<std::string>& lines, const PhraseStore& store)
       if (!allowed[static_cast<unsigned char>(c)])
         violation("a byte in the babble that no phrase holds", shown(line));
 
-  if (haystack.size() > 20000) return;  // the word search is for small stores
+  if (haystack.size() > kSearched) return;
   auto found = [&](std::string_view w) {
     if (w.empty() || haystack.find(w) != std::string::npos) return true;
     if (w[0] < 'A' || w[0] > 'Z') return false;
@@ -245,14 +314,14 @@ void checkWords(const std::vector<std::string>& lines, const PhraseStore& store)
     lowered[0] = static_cast<char>(lowered[0] + 32);
     return haystack.find(lowered) != std::string::npos;
   };
-  std::unordered_set<std::string_view> checked;  // the babble repeats its words
+  WordSet& checked = WordSet::emptied();  // the babble repeats its words
   for (const std::string& line : lines) {
     std::size_t start = 0;
     while (start < line.size()) {
       std::size_t stop = std::min(line.find(' ', start), line.size());
       std::string_view word = std::string_view(line).substr(start, stop - start);
       start = stop + 1;
-      if (word.empty() || !checked.insert(word).second || found(word)) continue;
+      if (word.empty() || !checked.insert(word) || found(word)) continue;
       bool ok = false;
       for (std::string_view ending : {"...", ".", "!", "?", ",", ":", ";"})
         if (word.ends_with(ending) && found(word.substr(0, word.size() - ending.size()))) ok = true;

@@ -47,10 +47,13 @@ std::string colourCode(unsigned role, bool pairs) {
   return std::string(kAnsi[role % 8]);
 }
 
-std::string promptErasure() {
-  std::string out;
-  for (std::size_t i = 0; i < kPrompt.size(); ++i) out += "\b \b";
-  return out;
+const std::string& promptErasure() {
+  static const std::string erasure = [] {
+    std::string out;
+    for (std::size_t i = 0; i < kPrompt.size(); ++i) out += "\b \b";
+    return out;
+  }();
+  return erasure;
 }
 
 bool lineEndsPaired(std::string_view bytes, bool allowCutEnd) {
@@ -75,7 +78,7 @@ std::string_view trimmed(std::string_view text) {
 
 bool isStoredForm(std::string_view phrase) {
   if (phrase.size() > 80) return false;
-  if (phrase.find_first_of("\r\n") != std::string_view::npos) return false;
+  if (findEither(phrase, '\r', '\n') != std::string_view::npos) return false;
   if (phrase.empty()) return true;
   if (phrase.front() == ' ' || phrase.front() == '\b') return false;
   if ((phrase.back() == ' ' || phrase.back() == '\b') && phrase.size() != 80) return false;
@@ -149,7 +152,7 @@ class Cursor {
       return false;
     }
     out.assign(s_.substr(i_, end - i_));
-    if (out.find_first_of("\r\n") != std::string::npos)
+    if (findEither(out, '\r', '\n') != std::string::npos)
       violation("a lone CR or LF inside a line", shown(out));
     i_ = end + 2;
     return true;
@@ -218,7 +221,7 @@ RunOutput parseRunOutput(std::string_view out, bool truncated) {
   }
 
   if (run.listing) {
-    const std::vector<std::string> pauses = pauseBlocks(0);
+    static const std::vector<std::string> pauses = pauseBlocks(0);
     for (std::size_t slot = 1;; ++slot) {
       std::string prefix = std::to_string(slot) + ": (0) ";
       if (!startsWith(line, prefix)) violation("a listing line out of order or with a count", shown(line));
@@ -236,8 +239,11 @@ RunOutput parseRunOutput(std::string_view out, bool truncated) {
   }
 
   // The status block; its first, empty line has been read.
-  std::vector<std::string> labels = {"Jabberix:    "};
-  for (bool pairs : {false, true}) labels.push_back(colourCode(7, pairs) + "Jabberix:    " + colourCode(0, pairs));
+  static const std::vector<std::string> labels = [] {
+    std::vector<std::string> all = {"Jabberix:    "};
+    for (bool pairs : {false, true}) all.push_back(colourCode(7, pairs) + "Jabberix:    " + colourCode(0, pairs));
+    return all;
+  }();
   if (!cur.takeOneOf(labels, "the status block's first label")) return cut();
   if (!cur.line(line)) return cut();
   const std::string_view used = " bytes used.";
@@ -275,8 +281,8 @@ void checkBabbleTail(const RunOutput& run) {
   if (!lineEndsPaired(b, run.cut)) violation("a lone CR or LF in the babble", shown(b));
   if (run.cut) return;
   // After ANSI sequences the terminal's default rendition comes last.
-  const std::vector<std::string> endings = {"\r\n", "\r\n" + colourCode(0, false) + "\x1b[0m",
-                                            "\r\n" + colourCode(0, true)};
+  static const std::vector<std::string> endings = {"\r\n", "\r\n" + colourCode(0, false) + "\x1b[0m",
+                                                   "\r\n" + colourCode(0, true)};
   bool ends = false;
   for (const std::string& e : endings) {
     if (b.size() >= e.size() && b.compare(b.size() - e.size(), e.size(), e) == 0) ends = true;
@@ -291,7 +297,7 @@ std::vector<std::string> textLines(std::string_view text) {
   text = text.substr(0, std::min(text.find('\x1a'), text.size()));
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::size_t stop = std::min(text.find_first_of("\r\n", i), text.size());
+    const std::size_t stop = std::min(findEither(text, '\r', '\n', i), text.size());
     lines.emplace_back(text.substr(i, std::min<std::size_t>(stop - i, 255)));
     i = stop;
     if (i < text.size()) {

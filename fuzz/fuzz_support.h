@@ -27,6 +27,15 @@ namespace jabberix::fuzz {
 /// A printable rendering of bytes for failure reports.
 std::string shown(std::string_view bytes, std::size_t limit = 400);
 
+/// Where a or b first stands in text from `from` on, or npos. One pass of
+/// its own: the library's find_first_of calls memchr for every byte, and
+/// under the sanitizers each call costs more than the compare.
+inline std::size_t findEither(std::string_view text, char a, char b, std::size_t from = 0) {
+  for (std::size_t i = from; i < text.size(); ++i)
+    if (text[i] == a || text[i] == b) return i;
+  return std::string_view::npos;
+}
+
 /// How often needle occurs in text.
 inline std::size_t occurrences(std::string_view text, std::string_view needle) {
   std::size_t n = 0;
@@ -75,7 +84,7 @@ inline constexpr std::string_view kBuiltIn2 = "Jabberix is the bumbling, babblin
 std::string colourCode(unsigned role, bool pairs);
 
 /// The prompt's erasure: backspace, space, backspace for each of its bytes.
-std::string promptErasure();
+const std::string& promptErasure();
 
 /// Every carriage return is followed by a line feed and every line feed
 /// follows a carriage return. allowCutEnd: a last lone carriage return is

@@ -49,11 +49,12 @@ std::vector<std::string> sections(std::string_view input) {
   return parts;
 }
 
-std::vector<std::string> linesOf(std::string_view text, std::string_view ends) {
+/// The lines of text, each ended by either of the two bytes.
+std::vector<std::string> linesOf(std::string_view text, char end1, char end2) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
-    std::size_t stop = text.find_first_of(ends, start);
+    std::size_t stop = findEither(text, end1, end2, start);
     if (stop == std::string_view::npos) stop = text.size();
     lines.emplace_back(text.substr(start, stop - start));
     start = stop + 1;
@@ -236,7 +237,7 @@ void layOutFiles(ScriptedPlatform& platform, const std::string& script) {
 /// standard error, in their order, each ended by a line feed.
 void checkPlainRun(const std::vector<std::string>& arguments, const std::string& script, const std::string& input,
                    std::uint32_t seed, const std::string& out, const RunOutput& run, int status) {
-  if (run.cut || out.find_first_of("\x1b\x03") != std::string::npos ||
+  if (run.cut || findEither(out, '\x1b', '\x03') != std::string::npos ||
       out.find(kPrompt) != std::string::npos)
     return;
   ScriptedPlatform platform(seed, input);
@@ -272,10 +273,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // limit stops it: a sound but slow run that says nothing new.
   if (countOf(parts[1], "/sc") > 1) return -1;
 
-  std::vector<std::string> arguments = linesOf(parts[0], "\n");
+  std::vector<std::string> arguments = linesOf(parts[0], '\n', '\n');
   for (std::string& a : arguments) std::erase(a, '\r');
   for (const std::string& a : arguments) checkNumberReading(a);
-  std::vector<std::string> scriptLines = linesOf(parts[1], "\r\n");
+  std::vector<std::string> scriptLines = linesOf(parts[1], '\r', '\n');
   for (std::string& line : scriptLines) {
     line.resize(std::min<std::size_t>(line.size(), 80));
     checkNumberReading(line);

@@ -93,6 +93,8 @@ void checkLoad(std::string_view text, bool strip, std::uint32_t heap) {
   if (phrases.size() > 3 && !announced) violation("a file of several phrases was not announced");
 
   std::string_view content = text.substr(0, std::min(text.find('\x1a'), text.size()));
+  bool inContent[256] = {};
+  for (char c : content) inContent[static_cast<unsigned char>(c)] = true;
   std::vector<std::string> words;
   for (const std::string& line : textLines(text)) {
     for (std::string& w : wordsOf(strip ? lettersAndSpaces(line) : line)) words.push_back(std::move(w));
@@ -108,7 +110,7 @@ void checkLoad(std::string_view text, bool strip, std::uint32_t heap) {
     if (!isStoredForm(p)) violation("a stored phrase not in its stored form", shown(p));
     for (char c : p) {
       if (c == ' ') continue;
-      if (strip ? !isLetter(c) : content.find(c) == std::string_view::npos)
+      if (strip ? !isLetter(c) : !inContent[static_cast<unsigned char>(c)])
         violation("a phrase byte that is not the file's", shown(p));
     }
     const std::vector<std::string> pw = wordsOf(p);

@@ -41,22 +41,28 @@ std::vector<std::string> expectedPhrases(std::string_view input, unsigned loads,
     std::string sentence;
     bool storing = true;
     if (load == 0) {
-      for (std::string line : lines) {
-        line = std::string(trimmed(line));
-        if (line.size() < 255) line.push_back(' ');
-        for (char c : line) {
-          if (!isMark(c)) {
-            if (sentence.size() < 255) sentence.push_back(c);
-          } else if (!sentence.empty()) {
-            if (store.size() >= 6000 || freeBytes() <= 81) {
-              storing = false;
-              break;
-            }
-            store.push_back(std::string(trimmed(sentence).substr(0, 80)));
-            sentence.clear();
+      for (const std::string& whole : lines) {
+        // The trimmed line and, when it is shorter than 255 bytes, a space:
+        // the runs between marks go into the sentence (up to 255 bytes of
+        // it), and each mark ends a sentence that is not empty.
+        const std::string_view line = trimmed(whole);
+        std::size_t i = 0;
+        for (;;) {
+          std::size_t stop = i;
+          while (stop < line.size() && !isMark(line[stop])) ++stop;
+          sentence.append(line.substr(i, std::min(stop - i, 255 - sentence.size())));
+          if (stop == line.size()) break;
+          i = stop + 1;
+          if (sentence.empty()) continue;
+          if (store.size() >= 6000 || freeBytes() <= 81) {
+            storing = false;
+            break;
           }
+          store.emplace_back(trimmed(sentence).substr(0, 80));
+          sentence.clear();
         }
         if (!storing) break;
+        if (line.size() < 255 && sentence.size() < 255) sentence.push_back(' ');
       }
     }
     if (store.back().size() <= 2) store.pop_back();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ class ScriptedPlatform : public Platform {
   int failError = ENOSPC;
 
   /// Output like a terminal's: handed on at every line end too.
-  void setTerminalOutput(bool on) { output_.setTerminal(on); }
+  void setTerminalOutput(bool on);
   /// Everything written so far (flushed or not); the reference stays valid
   /// and follows what is written later.
   const std::string& written();
@@ -46,12 +47,16 @@ class ScriptedPlatform : public Platform {
   TimeOfDay timeOfDay() override;
   std::uint32_t timerTicks() override;
   std::optional<std::uint8_t> unpredictableByte() override;
-  Output& output() override { return output_; }
+  Output& output() override;
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override { errors.append(line); }
   void setSignalFarewell(std::string_view farewell) override { signalFarewell = farewell; }
   std::uint8_t readKey(std::string_view prompt) override;
   FileTree& fileTree() override { return inMemory_ ? static_cast<FileTree&>(memory_) : disk_; }
+
+  ScriptedPlatform(const ScriptedPlatform&) = delete;
+  ScriptedPlatform& operator=(const ScriptedPlatform&) = delete;
+  ~ScriptedPlatform() override;
 
   /// The tree in memory, which from now on takes the real file system's
   /// place for this platform.
@@ -61,19 +66,18 @@ class ScriptedPlatform : public Platform {
   }
 
  private:
-  class Sink : public OutputSink {
-   public:
-    explicit Sink(ScriptedPlatform& owner) : owner_(owner) {}
-    void write(const char* data, std::size_t size) override;
-
-   private:
-    ScriptedPlatform& owner_;
-  };
+  /// Standard output and what it collected. Its buffer is large, and
+  /// making one (and its pages) cost a fuzzer's short run more than the
+  /// run itself, so a finished platform leaves its channel to the next one
+  /// one, emptied.
+  struct Channel;
+  struct SpareChannels;
+  static SpareChannels& spareChannels();
+  static std::unique_ptr<Channel> takeChannel();
+  static void giveBack(std::unique_ptr<Channel> channel);
 
   VirtualClock clock_;
-  std::string collected_;
-  Sink sink_{*this};
-  Output output_;
+  std::unique_ptr<Channel> channel_;
   TextReader input_;
   LinuxFileTree disk_;
   test_support::MemoryFileTree memory_;
