@@ -21,17 +21,16 @@ PhraseStore::~PhraseStore() {
 }
 
 void PhraseStore::makeChunks(std::size_t first, std::size_t last) {
-  // Every page of the chunks is written soon, and each first write costs
-  // a fault that takes longer than the write: the pages are asked for in
-  // one go. Each chunk has one block more than it fills: kBlockReadAhead.
+  // The chunks are cleared as they are made, which writes every page of
+  // them for the first time, and each first write costs a fault that takes
+  // longer than clearing the page: the pages are asked for in one go.
+  // Each chunk has one block more than it fills: kBlockReadAhead.
   const std::size_t blocks = (last - first + 1) * (kChunkSlots + 1);
   std::unique_ptr<Block[]>& run = chunkRuns_[first];
   run = std::make_unique_for_overwrite<Block[]>(blocks);
   prefaultForWriting(run.get(), blocks * sizeof(Block));
-  for (std::size_t c = first; c <= last; ++c) {
-    blocks_[c] = run.get() + (c - first) * (kChunkSlots + 1);
-    blocks_[c][0] = Block{};
-  }
+  std::fill_n(run.get(), blocks, Block{});
+  for (std::size_t c = first; c <= last; ++c) blocks_[c] = run.get() + (c - first) * (kChunkSlots + 1);
 }
 
 PhraseStore::Block* PhraseStore::makeChunk() {

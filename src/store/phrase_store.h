@@ -102,7 +102,7 @@ class PhraseStore {
 
  private:
   // Nothing set at construction, so that a chunk can be made without
-  // writing it; nextBlock() clears each block before it is first used.
+  // writing it; makeChunk() clears it.
   struct Block {
     std::uint8_t length;
     std::array<char, kPhraseLength> bytes;
@@ -133,32 +133,18 @@ class PhraseStore {
     ++count_;
   }
   /// The block of the next slot, its chunk made first when it is the first.
-  /// Blocks are cleared as they are first reached, not a chunk at a time:
-  /// a chunk's first block when it is made, and each later one, the block
-  /// that a copy may read past the one before it, when that one is handed
-  /// out; so that whatever any block holds past its phrase is the same
-  /// every run, and the clearing writes what is about to be written anyway.
   Block& nextBlock() {
-    const std::size_t at = count_ % kChunkSlots;
     Block* chunk = blocks_[count_ / kChunkSlots];
     if (chunk == nullptr) [[unlikely]] chunk = makeChunk();
-    if (count_ == reached_) {
-      chunk[at + 1] = Block{};
-      ++reached_;
-    }
-    return chunk[at];
+    return chunk[count_ % kChunkSlots];
   }
-  /// Makes the chunk of the next slot.
+  /// Makes the chunk of the next slot, cleared.
   Block* makeChunk();
-  /// Makes the chunks first..last as one allocation, each one's first
-  /// block cleared.
+  /// Makes the chunks first..last, cleared, as one allocation.
   void makeChunks(std::size_t first, std::size_t last);
 
   NotionalHeap heap_;
   std::uint16_t count_ = 0;
-  // Slots whose blocks have been handed out once, and so cleared with the
-  // block after each.
-  std::uint16_t reached_ = 0;
   bool outOfMemory_ = false;
   std::array<Block*, kChunks> blocks_{};
   // Each allocation of chunks, held at the index of its first chunk.
