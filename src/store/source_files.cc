@@ -275,10 +275,13 @@ void loadNamedFile(SourceLoad& load, std::string_view name, const std::string& p
     if (!isMissing(error)) load.messages.complain("cannot open " + quotedName(name) + ": " + fileProblemText(error));
     throw ProgramExit{1};
   }
-  // Running text fills its phrases nearly to the brim, so the file holds
-  // about one phrase for every kPhraseLength bytes: their blocks are made
-  // ready at once (a chunk at a time, the rest, should there be more).
-  load.store.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(fileSize / kPhraseLength, kMaxPhrases)));
+  // Running text fills its phrases nearly to the brim: a phrase ends
+  // where the next word would reach the wrap column, half a word or so
+  // short of it. So the file holds about one phrase for every
+  // kBytesPerPhrase bytes, and their blocks are made ready at once (a chunk
+  // at a time, the rest, should there be more).
+  constexpr std::uint64_t kBytesPerPhrase = kPhraseLength - 4;
+  load.store.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(fileSize / kBytesPerPhrase, kMaxPhrases)));
   Rewrapper rewrap(load);
   bool stopped = false;
   std::string stripped;
