@@ -208,6 +208,23 @@ void BM_LinuxStirSeed(benchmark::State& state) {
 }
 BENCHMARK(BM_LinuxStirSeed);
 
+// The same amid branches, as a sentence has them between two steps: set
+// against the reproducible run's step amid the same branches, the extra
+// cost per sentence of a run without --seed (the calls for the readings,
+// the byte, and the branches on the variant's readings, which the branch
+// predictor no longer learns).
+void BM_LinuxStirSeedAmidBranches(benchmark::State& state) {
+  LinuxPlatform platform(std::nullopt);
+  RandomSource random;
+  std::uint32_t x = 2463534242u;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(branchesBetween(x));
+    stirSeed(random, platform);
+    benchmark::DoNotOptimize(random.seed);
+  }
+}
+BENCHMARK(BM_LinuxStirSeedAmidBranches);
+
 void BM_LinuxStirSeedThroughCalls(benchmark::State& state) {
   ThroughCalls platform;
   RandomSource random;

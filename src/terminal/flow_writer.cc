@@ -130,6 +130,19 @@ void paragraphIndent(FlowWriter& flow, Output& out) {
   flow.firstLineDone = true;
   paragraphIndent(flow, console.out);
 }
+/// breakParagraph() into an output that is no terminal and with no pauses
+/// (and an indent of at most kMaxIndent): its bytes in one go.
+[[gnu::noinline]] void breakParagraphDirect(FlowWriter& flow, Output& out) {
+  char* const begin = out.cursor();
+  std::memcpy(begin, "\r\n\r\n", 4);
+  const std::string& indent = flow.indentText;
+  if (!indent.empty()) std::memcpy(begin + 4, indent.data(), indent.size());
+  std::memcpy(begin + 4 + indent.size(), "  ", 2);
+  out.commit(6 + indent.size());
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  flow.linesWritten = flow.linesWritten < kMost - 1 ? flow.linesWritten + 2 : kMost;
+  flow.column = 3;
+}
 inline void openSentence(FlowWriter& flow, Console& console, PieceStart start) {
   if (start == PieceStart::Paragraph && flow.linesWritten != 0 && flow.column != 1) breakParagraph(flow, console);
   if (flow.linesWritten == 0 && !flow.firstLineDone) [[unlikely]]
@@ -192,7 +205,8 @@ inline std::size_t copyPieceInline(const PieceText& piece, char* to) {
     std::memcpy(to + kPieceReadAhead, fragment.data() + kPieceReadAhead, kPieceReadAhead);
   // Before the tail, which takes this byte's place when the fragment is
   // empty; from the fragment, not from the copy just made.
-  to[0] = piece.capitalised() ? upperCaseChar(fragment.data()[0]) : fragment.data()[0];
+  const char first = fragment.data()[0];
+  to[0] = static_cast<char>(first - 32 * (piece.capitalised() & (first >= 'a') & (first <= 'z')));
   std::uint64_t tail = piece.tailBits();
   if constexpr (std::endian::native == std::endian::big) tail = __builtin_bswap64(tail);
   std::memcpy(to + fragment.size(), &tail, sizeof tail);
@@ -200,7 +214,7 @@ inline std::size_t copyPieceInline(const PieceText& piece, char* to) {
 }
 
 /// The piece through the chunk loop, from a copy of its bytes.
-[[gnu::noinline]] void writeWrapping(FlowWriter& flow, Console& console, PieceText piece) {
+[[gnu::noinline]] void writeWrapping(FlowWriter& flow, Console& console, const PieceText& piece) {
   // Not cleared: the bytes after the piece are read, never written out.
   char text[kMaxPieceLength + Output::kReadAhead];
   const std::size_t size = copyPieceInline(piece, text);
@@ -238,9 +252,9 @@ constexpr std::size_t kShortPiece = 64;
 static_assert(kShortPiece + kShortPiece * (2 + kMaxIndent) + kMaxPieceLength <= Output::kBlockSize,
               "a short piece and its line breaks fit the output's room");
 
-/// The spaces among the first `covered` bytes of a piece shorter than
-/// kShortPiece, one bit a byte, read where the piece comes from, and bit
-/// `covered` for the closing space.
+/// The spaces among the bytes of a piece shorter than kShortPiece, one bit
+/// a byte, read where the piece comes from, and bit `covered` for the
+/// closing space.
 inline std::uint64_t pieceSpaces(const PieceText& piece, std::size_t covered) {
   const std::string_view fragment = piece.fragment();
   const std::uint64_t tail = piece.tailBits();
@@ -252,14 +266,14 @@ inline std::uint64_t pieceSpaces(const PieceText& piece, std::size_t covered) {
 #else
   for (unsigned i = 0; i < 7; ++i) tailSpaces |= std::uint64_t{((tail >> (8 * i)) & 0xff) == ' '} << i;
 #endif
+  // Bits past `covered` may be set: no search goes past that one.
   const std::size_t n = fragment.size();
-  const std::uint64_t bits = (spacesIn64(fragment.data()) & ((std::uint64_t{1} << n) - 1)) | tailSpaces << n;
-  return (bits & ((std::uint64_t{1} << covered) - 1)) | std::uint64_t{1} << covered;
+  return (spacesIn64(fragment.data()) & ((std::uint64_t{1} << n) - 1)) | tailSpaces << n |
+         std::uint64_t{1} << covered;
 }
 
 /// A piece of fewer than kShortPiece bytes whose last chunk reaches the
-/// wrapping column, at a column other than 0, not starting with a space at
-/// column 1, into an output that is no terminal and with no pauses;
+/// wrapping column, at column 2 or beyond, into an output that is no terminal and with no pauses;
 /// `covered` is its length up to a final space. The chunk loop's rules in
 /// the piece's bit mask of spaces: a chunk wraps when its end (the first
 /// space at `origin + maxColumn` or beyond, since the column is the
@@ -269,7 +283,8 @@ inline std::uint64_t pieceSpaces(const PieceText& piece, std::size_t covered) {
 /// start, and the next chunk may wrap. The piece is copied from where it
 /// comes from: whole, and again after each break, over the bytes that the
 /// break moved on.
-[[gnu::noinline]] void wrapShortPiece(FlowWriter& flow, Console& console, PieceText piece, std::size_t covered) {
+[[gnu::noinline]] void wrapShortPiece(FlowWriter& flow, Console& console, const PieceText& piece,
+                                     std::size_t covered) {
   Output& out = console.out;
   const std::string& indent = flow.indentText;
   const auto maxColumn = static_cast<std::ptrdiff_t>(console.settings.maxColumn);
@@ -360,7 +375,16 @@ void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::sp
   }
   if (pieces.empty()) return;
   setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
-  if (start != PieceStart::Inner) openSentence(flow, console, start);
+  Output& out = console.out;
+  // Line ends that a terminal sees at once, or that may pause, take the
+  // ways that write them one by one.
+  const bool direct =
+      !out.terminal() && (s.pauseEvery == 0 || console.plain) && flow.indentText.size() <= kMaxIndent;
+  if (start == PieceStart::Paragraph && direct && flow.linesWritten != 0 && flow.column != 1) {
+    breakParagraphDirect(flow, out);
+  } else if (start != PieceStart::Inner) {
+    openSentence(flow, console, start);
+  }
   // The pieces that end before the wrapping column go out as in
   // writeFlowing(), one after the other at the output's cursor, which is
   // moved on once for all of them; the column is kept here meanwhile. (A
@@ -368,32 +392,39 @@ void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::sp
   // would read everything again after each.)
   static_assert((kMaxSentencePieces + 1) * kMaxPieceLength <= Output::kBlockSize,
                 "a sentence's pieces fit the room at the output's cursor");
-  Output& out = console.out;
   const std::uint32_t maxColumn = s.maxColumn;
-  // Line ends that a terminal sees at once, or that may pause, take the
-  // chunk loop.
-  const bool direct =
-      !out.terminal() && (s.pauseEvery == 0 || console.plain) && flow.indentText.size() <= kMaxIndent;
   std::uint32_t column = flow.column;
   char* begin = out.cursor();
   char* to = begin;
   for (const PieceText& piece : pieces) {
+    // The piece's length up to a final space, where the closing space goes,
+    // from the tail when there is one: its last byte is the highest.
     const std::string_view fragment = piece.fragment();
-    const std::uint64_t tail = piece.tailBits();
-    const std::size_t tailSize = piece.tailSize();
-    const std::size_t size = fragment.size() + tailSize;
-    if (size != 0 && column != 0) [[likely]] {
-      const char last = tailSize != 0 ? static_cast<char>(tail >> (8 * (tailSize - 1))) : fragment.back();
-      const char first = fragment.empty() ? static_cast<char>(tail) : fragment[0];
-      const std::size_t covered = size > 1 && last == ' ' ? size - 1 : size;
-      if (column + covered < maxColumn && !(column == 1 && first == ' ')) {
-        copyPieceInline(piece, to);
+    const Tail& tail = piece.tail();
+    const std::size_t size = fragment.size() + tail.size;
+    std::size_t covered = fragment.size() + tail.covers;
+    if (tail.size == 0 && covered > 1 && fragment.back() == ' ') [[unlikely]]
+      covered = size - 1;
+    // Columns 0 and 1 take the chunk loop (a space one byte on, or a first
+    // one, would be skipped), and so do the empty piece and a lone space
+    // (covered is 0, not 1).
+    if (column > 1 && covered != 0) [[likely]] {
+      if (column + covered < maxColumn) {
+        const char* from = fragment.data();
+        std::memcpy(to, from, kPieceReadAhead);
+        if (fragment.size() > kPieceReadAhead) [[unlikely]]
+          std::memcpy(to + kPieceReadAhead, from + kPieceReadAhead, kPieceReadAhead);
+        if (piece.capitalised()) [[unlikely]]
+          to[0] = upperCaseChar(from[0]);
+        std::uint64_t bits = tail.bits;
+        if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap64(bits);
+        std::memcpy(to + fragment.size(), &bits, sizeof bits);
         to[covered] = ' ';
         to += covered + 1;
         column += static_cast<std::uint32_t>(covered) + 1;
         continue;
       }
-      if (direct && size < kShortPiece && !(column == 1 && first == ' ')) {
+      if (direct && size < kShortPiece) {
         out.commit(static_cast<std::size_t>(to - begin));
         flow.column = column;
         wrapShortPiece(flow, console, piece, covered);

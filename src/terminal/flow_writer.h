@@ -51,11 +51,15 @@ struct Tail {
       bytes[i] = text[i];
       bits |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
     }
+    covers = size != 0 && text[size - 1] == ' ' ? size - 1 : size;
   }
   std::array<char, 8> bytes{};
   std::size_t size = 0;
   /// The bytes one to a byte, the first in the lowest: zero after the last.
   std::uint64_t bits = 0;
+  /// The bytes before a final space, which the closing space after a piece
+  /// takes the place of.
+  std::size_t covers = 0;
 };
 
 /// Bytes after the end of every fragment that the FlowWriter may read: a
@@ -75,30 +79,36 @@ class PieceBuffer;
 /// upper-cased when the piece is capitalised, and then a tail. Copied
 /// straight from the store into the output, a piece is never read back
 /// from a buffer it has just been written to (a load that straddles recent
-/// stores waits for them). Two words, so that it is passed in registers.
+/// stores waits for them). The tail is kept by reference: the writer reads
+/// its length and what it covers from it instead of working them out.
 /// Only the piece builder (PieceBuffer, babble/piece_buffer.h) makes one:
 /// the type carries its promise that the bytes are there.
 class PieceText {
  public:
   /// The empty piece: no fragment (read from a block of zeros) and no tail.
-  constexpr PieceText() : fragment_(kNoFragment), rest_(0) {}
-  std::string_view fragment() const { return {fragment_, static_cast<std::size_t>((rest_ >> 56) & 0x7f)}; }
-  bool capitalised() const { return (rest_ >> 63) != 0; }
+  constexpr PieceText() : fragment_(kNoFragment), tail_(&kNoTail) {}
+  std::string_view fragment() const { return {fragment_, size_}; }
+  bool capitalised() const { return capitalise_; }
+  const Tail& tail() const { return *tail_; }
   /// The tail as Tail::bits has it.
-  std::uint64_t tailBits() const { return rest_ & kTailMask; }
-  std::size_t tailSize() const { return (static_cast<std::size_t>(std::bit_width(tailBits())) + 7) / 8; }
+  std::uint64_t tailBits() const { return tail_->bits; }
+  std::size_t tailSize() const { return tail_->size; }
   std::size_t size() const { return fragment().size() + tailSize(); }
 
  private:
   friend class PieceBuffer;
-  static constexpr std::uint64_t kTailMask = (std::uint64_t{1} << 56) - 1;
   static constexpr char kNoFragment[kPieceReadAhead] = {};
-  static_assert(kMaxFragmentLength < 128, "a fragment's length takes 7 bits");
+  static constexpr Tail kNoTail{};
+  static_assert(kMaxFragmentLength < 256, "a fragment's length takes a byte");
   PieceText(std::string_view fragment, const Tail& tail, bool capitalise)
       : fragment_(fragment.data()),
-        rest_(tail.bits | std::uint64_t{fragment.size()} << 56 | std::uint64_t{capitalise} << 63) {}
+        tail_(&tail),
+        size_(static_cast<std::uint8_t>(fragment.size())),
+        capitalise_(capitalise) {}
   const char* fragment_;
-  std::uint64_t rest_;  ///< the tail's bits, the fragment's length, and the capital in the top bit
+  const Tail* tail_;
+  std::uint8_t size_ = 0;  ///< the fragment's length
+  bool capitalise_ = false;
 };
 
 /// The bytes of a piece at `to`, which has room for kMaxPieceLength bytes:
