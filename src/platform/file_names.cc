@@ -56,31 +56,13 @@ std::string firstEntryIgnoringCase(FileTree& files, const std::string& dir, std:
   return best;
 }
 
-/// How a component of a name is found in the directory dir: as written
-/// when the directory holds an entry of exactly that name, otherwise as
-/// the first entry, in bytewise order, that equals it without regard to
-/// case, otherwise (nothing matches, or dir cannot be listed) as written.
-/// One listing answers it, where a look-up of the name as written and then
-/// a listing cost a call more: an entry is there exactly when its
-/// directory lists it. A component without letters, ".." among them, can
-/// only be itself, and takes no call at all.
-std::string_view componentOnDisk(FileTree& files, const std::string& dir, std::string_view component,
-                                 std::string& found) {
-  const bool letters = std::any_of(component.begin(), component.end(), [](char c) {
+/// True when the component holds an ASCII letter: only then can an entry
+/// other than itself match it without regard to case.
+bool hasLetter(std::string_view component) {
+  return std::any_of(component.begin(), component.end(), [](char c) {
     const char lower = lowerAscii(c);
     return lower >= 'a' && lower <= 'z';
   });
-  if (!letters) return component;
-  int e = 0;
-  std::unique_ptr<DirectoryListing> d = files.openDirectory(dir, &e);
-  if (d == nullptr) return component;
-  bool exact = false;
-  d->forEachEntry([&](std::string_view entry) {
-    if (exact || !equalsIgnoringCase(entry, component)) return;
-    if (entry == component) exact = true;
-    else if (found.empty() || entry < found) found.assign(entry);
-  });
-  return exact || found.empty() ? component : std::string_view(found);
 }
 
 /// dir joined with one more component; dir is "" (the working directory),
@@ -160,8 +142,14 @@ std::string resolveName(FileTree& files, std::string_view name) {
     std::size_t stop = i;
     while (stop < name.size() && !isSeparator(name[stop])) ++stop;
     std::string_view component = name.substr(i, stop - i);
-    std::string found;
-    path = join(path, componentOnDisk(files, path, component, found));
+    std::string candidate = join(path, component);
+    // A component without letters, "." and ".." among them, can only be
+    // itself, whether or not it is there: it takes no look-up.
+    if (hasLetter(component) && !files.exists(candidate)) {
+      std::string entry = firstEntryIgnoringCase(files, path, component);
+      if (!entry.empty()) candidate = join(path, entry);
+    }
+    path = std::move(candidate);
     i = stop;
     bool trailing = false;
     while (i < name.size() && isSeparator(name[i])) {
