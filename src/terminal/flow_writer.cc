@@ -327,7 +327,7 @@ inline std::uint64_t pieceSpaces(const PieceText& piece, std::size_t covered) {
 
 std::size_t copyPiece(const PieceText& piece, char* to) { return copyPieceInline(piece, to); }
 
-void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, PieceText piece) {
+void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, const PieceText& piece) {
   const TerminalSettings& s = console.settings;
   setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
   if (start != PieceStart::Inner) openSentence(flow, console, start);
@@ -339,14 +339,14 @@ void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, PieceTex
   // space is skipped), one at column 0 (a space one byte on would be
   // skipped) and an empty one take the chunk loop.
   const std::string_view fragment = piece.fragment();
-  const std::uint64_t tail = piece.tailBits();
-  const std::size_t tailSize = piece.tailSize();
-  const std::size_t size = fragment.size() + tailSize;
+  const Tail& tail = piece.tail();
+  const std::size_t size = fragment.size() + tail.size;
   const std::uint32_t column = flow.column;
   if (size != 0 && column != 0) {
-    const char last = tailSize != 0 ? static_cast<char>(tail >> (8 * (tailSize - 1))) : fragment.back();
-    const char first = fragment.empty() ? static_cast<char>(tail) : fragment[0];
-    const std::size_t covered = size > 1 && last == ' ' ? size - 1 : size;
+    const char first = fragment.empty() ? tail.bytes[0] : fragment[0];
+    std::size_t covered = fragment.size() + tail.covers;
+    if (tail.size == 0 && covered > 1 && fragment.back() == ' ') covered = size - 1;
+    if (covered == 0) covered = 1;  // a lone space is taken
     if (column + covered < s.maxColumn && !(column == 1 && first == ' ')) {
       Output& out = console.out;
       char* to = out.cursor();
