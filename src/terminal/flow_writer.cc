@@ -205,7 +205,8 @@ inline std::size_t copyPieceInline(const PieceText& piece, char* to) {
     std::memcpy(to + kPieceReadAhead, fragment.data() + kPieceReadAhead, kPieceReadAhead);
   // Before the tail, which takes this byte's place when the fragment is
   // empty; from the fragment, not from the copy just made.
-  to[0] = piece.capitalised() ? upperCaseChar(fragment.data()[0]) : fragment.data()[0];
+  const char first = fragment.data()[0];
+  to[0] = static_cast<char>(first - 32 * (piece.capitalised() & (first >= 'a') & (first <= 'z')));
   std::uint64_t tail = piece.tailBits();
   if constexpr (std::endian::native == std::endian::big) tail = __builtin_bswap64(tail);
   std::memcpy(to + fragment.size(), &tail, sizeof tail);
@@ -213,7 +214,7 @@ inline std::size_t copyPieceInline(const PieceText& piece, char* to) {
 }
 
 /// The piece through the chunk loop, from a copy of its bytes.
-[[gnu::noinline]] void writeWrapping(FlowWriter& flow, Console& console, PieceText piece) {
+[[gnu::noinline]] void writeWrapping(FlowWriter& flow, Console& console, const PieceText& piece) {
   // Not cleared: the bytes after the piece are read, never written out.
   char text[kMaxPieceLength + Output::kReadAhead];
   const std::size_t size = copyPieceInline(piece, text);
@@ -251,9 +252,9 @@ constexpr std::size_t kShortPiece = 64;
 static_assert(kShortPiece + kShortPiece * (2 + kMaxIndent) + kMaxPieceLength <= Output::kBlockSize,
               "a short piece and its line breaks fit the output's room");
 
-/// The spaces among the first `covered` bytes of a piece shorter than
-/// kShortPiece, one bit a byte, read where the piece comes from, and bit
-/// `covered` for the closing space.
+/// The spaces among the bytes of a piece shorter than kShortPiece, one bit
+/// a byte, read where the piece comes from, and bit `covered` for the
+/// closing space.
 inline std::uint64_t pieceSpaces(const PieceText& piece, std::size_t covered) {
   const std::string_view fragment = piece.fragment();
   const std::uint64_t tail = piece.tailBits();
@@ -265,9 +266,10 @@ inline std::uint64_t pieceSpaces(const PieceText& piece, std::size_t covered) {
 #else
   for (unsigned i = 0; i < 7; ++i) tailSpaces |= std::uint64_t{((tail >> (8 * i)) & 0xff) == ' '} << i;
 #endif
+  // Bits past `covered` may be set: no search goes past that one.
   const std::size_t n = fragment.size();
-  const std::uint64_t bits = (spacesIn64(fragment.data()) & ((std::uint64_t{1} << n) - 1)) | tailSpaces << n;
-  return (bits & ((std::uint64_t{1} << covered) - 1)) | std::uint64_t{1} << covered;
+  return (spacesIn64(fragment.data()) & ((std::uint64_t{1} << n) - 1)) | tailSpaces << n |
+         std::uint64_t{1} << covered;
 }
 
 /// A piece of fewer than kShortPiece bytes whose last chunk reaches the
@@ -281,7 +283,8 @@ inline std::uint64_t pieceSpaces(const PieceText& piece, std::size_t covered) {
 /// start, and the next chunk may wrap. The piece is copied from where it
 /// comes from: whole, and again after each break, over the bytes that the
 /// break moved on.
-[[gnu::noinline]] void wrapShortPiece(FlowWriter& flow, Console& console, PieceText piece, std::size_t covered) {
+[[gnu::noinline]] void wrapShortPiece(FlowWriter& flow, Console& console, const PieceText& piece,
+                                     std::size_t covered) {
   Output& out = console.out;
   const std::string& indent = flow.indentText;
   const auto maxColumn = static_cast<std::ptrdiff_t>(console.settings.maxColumn);
