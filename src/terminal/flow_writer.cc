@@ -371,7 +371,8 @@ void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::sp
     return;
   }
   if (pieces.empty()) return;
-  setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
+  // setColourRole() with colours off: only the role is recorded.
+  console.currentRole = s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt;
   Output& out = console.out;
   // Line ends that a terminal sees at once, or that may pause, take the
   // ways that write them one by one.
