@@ -362,8 +362,9 @@ void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, const Pi
 
 void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::span<const PieceText> pieces) {
   const TerminalSettings& s = console.settings;
-  // With colours on, every piece has its colour code before it.
-  if (s.coloursOn && !console.plain) [[unlikely]] {
+  // With colours on, every piece has its colour code before it. (More
+  // pieces than a sentence has would not fit the room at the cursor.)
+  if ((s.coloursOn && !console.plain) || pieces.size() > kMaxSentencePieces) [[unlikely]] {
     for (const PieceText& piece : pieces) {
       writeFlowing(flow, console, start, piece);
       start = PieceStart::Inner;
