@@ -221,9 +221,9 @@ inline std::size_t copyPieceInline(const PieceText& piece, char* to) {
   writeChunks(flow, console, std::string_view(text, size));
 }
 
-/// The bytes of a piece from offset `from` (1 or more, at most its length)
-/// on at `to`, as copyPieceInline() writes the whole piece: in copies of
-/// fixed sizes, with bytes past the end.
+/// The bytes of a piece from offset `from` (at most its length) on at `to`,
+/// as copyPieceInline() writes the whole piece: in copies of fixed sizes,
+/// with bytes past the end.
 inline void copyPieceFrom(const PieceText& piece, std::size_t from, char* to) {
   const std::string_view fragment = piece.fragment();
   std::uint64_t tail = piece.tailBits();
@@ -231,6 +231,9 @@ inline void copyPieceFrom(const PieceText& piece, std::size_t from, char* to) {
     std::memcpy(to, fragment.data() + from, kPieceReadAhead);
     if (fragment.size() - from > kPieceReadAhead) [[unlikely]]
       std::memcpy(to + kPieceReadAhead, fragment.data() + from + kPieceReadAhead, kPieceReadAhead);
+    // The capital, from the whole piece's first byte.
+    const char first = fragment.data()[from];
+    to[0] = static_cast<char>(first - 32 * ((from == 0) & piece.capitalised() & (first >= 'a') & (first <= 'z')));
     to += fragment.size() - from;
   } else {
     tail >>= 8 * (from - fragment.size());
@@ -293,32 +296,26 @@ inline std::uint64_t pieceSpaces(const PieceText& piece, std::size_t covered) {
   char* const begin = out.cursor();
   char* base = begin;  // where the piece's first byte would go
   std::uint32_t breaks = 0;
-  // A break at the piece's start goes before it: only the first can be
-  // there (every later chunk starts at a space of the piece).
   // Chunks end at the spaces after the first byte, and at the closing one.
   const std::uint64_t chunkEnds = spaces & ~std::uint64_t{1};
   std::ptrdiff_t at = std::max<std::ptrdiff_t>(0, origin + maxColumn);
-  std::uint64_t ends = chunkEnds & (~std::uint64_t{0} << at);
-  std::size_t end = static_cast<std::size_t>(std::countr_zero(ends));
-  if ((spaces & ((std::uint64_t{1} << end) - 1)) == 0) {
-    base = lineBreak(base, indent);
-    ++breaks;
-    origin = -1;
-    at = std::max<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(end) + 1, origin + maxColumn);
-  }
   copyPieceInline(piece, base);
-  while (at <= static_cast<std::ptrdiff_t>(covered)) {
-    ends = chunkEnds & (~std::uint64_t{0} << at);
-    end = static_cast<std::size_t>(std::countr_zero(ends));
+  // The first chunk end at `at` or after is at most the closing space.
+  // With no space before it, the break comes before the piece (only the
+  // first can: every later chunk starts at a space of the piece) and skips
+  // nothing: the same steps with `place` 0, and no branch between the two.
+  do {
+    const auto end = static_cast<std::size_t>(std::countr_zero(chunkEnds & (~std::uint64_t{0} << at)));
     const std::uint64_t earlier = spaces & ((std::uint64_t{1} << end) - 1);
-    const std::size_t place = 63 - static_cast<std::size_t>(std::countl_zero(earlier));
+    const std::size_t skip = earlier != 0;
+    const std::size_t place = 63 - static_cast<std::size_t>(std::countl_zero(earlier | 1));
     char* after = lineBreak(base + place, indent);
-    copyPieceFrom(piece, place + 1, after);
-    base = after - (place + 1);
+    copyPieceFrom(piece, place + skip, after);
+    base = after - (place + skip);
     ++breaks;
     origin = static_cast<std::ptrdiff_t>(place) - 1;
     at = std::max<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(end) + 1, origin + maxColumn);
-  }
+  } while (at <= static_cast<std::ptrdiff_t>(covered));
   base[covered] = ' ';
   flow.linesWritten = static_cast<std::int32_t>(std::min<std::int64_t>(
       std::int64_t{flow.linesWritten} + breaks, std::numeric_limits<std::int32_t>::max()));
@@ -330,7 +327,7 @@ inline std::uint64_t pieceSpaces(const PieceText& piece, std::size_t covered) {
 
 std::size_t copyPiece(const PieceText& piece, char* to) { return copyPieceInline(piece, to); }
 
-void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, PieceText piece) {
+void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, const PieceText& piece) {
   const TerminalSettings& s = console.settings;
   setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
   if (start != PieceStart::Inner) openSentence(flow, console, start);
@@ -342,14 +339,14 @@ void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, PieceTex
   // space is skipped), one at column 0 (a space one byte on would be
   // skipped) and an empty one take the chunk loop.
   const std::string_view fragment = piece.fragment();
-  const std::uint64_t tail = piece.tailBits();
-  const std::size_t tailSize = piece.tailSize();
-  const std::size_t size = fragment.size() + tailSize;
+  const Tail& tail = piece.tail();
+  const std::size_t size = fragment.size() + tail.size;
   const std::uint32_t column = flow.column;
   if (size != 0 && column != 0) {
-    const char last = tailSize != 0 ? static_cast<char>(tail >> (8 * (tailSize - 1))) : fragment.back();
-    const char first = fragment.empty() ? static_cast<char>(tail) : fragment[0];
-    const std::size_t covered = size > 1 && last == ' ' ? size - 1 : size;
+    const char first = fragment.empty() ? tail.bytes[0] : fragment[0];
+    std::size_t covered = fragment.size() + tail.covers;
+    if (tail.size == 0 && covered > 1 && fragment.back() == ' ') covered = size - 1;
+    if (covered == 0) covered = 1;  // a lone space is taken
     if (column + covered < s.maxColumn && !(column == 1 && first == ' ')) {
       Output& out = console.out;
       char* to = out.cursor();
@@ -365,8 +362,9 @@ void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, PieceTex
 
 void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::span<const PieceText> pieces) {
   const TerminalSettings& s = console.settings;
-  // With colours on, every piece has its colour code before it.
-  if (s.coloursOn && !console.plain) [[unlikely]] {
+  // With colours on, every piece has its colour code before it. (More
+  // pieces than a sentence has would not fit the room at the cursor.)
+  if ((s.coloursOn && !console.plain) || pieces.size() > kMaxSentencePieces) [[unlikely]] {
     for (const PieceText& piece : pieces) {
       writeFlowing(flow, console, start, piece);
       start = PieceStart::Inner;
@@ -374,7 +372,8 @@ void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::sp
     return;
   }
   if (pieces.empty()) return;
-  setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
+  // setColourRole() with colours off: only the role is recorded.
+  console.currentRole = s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt;
   Output& out = console.out;
   // Line ends that a terminal sees at once, or that may pause, take the
   // ways that write them one by one.

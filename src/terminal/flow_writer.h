@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -120,7 +119,7 @@ std::size_t copyPiece(const PieceText& piece, char* to);
 /// Writes one piece: its colour code, a paragraph break or the first-line
 /// indent when it opens a sentence, its chunks wrapped at the column, and
 /// the closing space.
-void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, PieceText piece);
+void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, const PieceText& piece);
 
 /// The most pieces a sentence has: its opening and up to seven more.
 inline constexpr std::size_t kMaxSentencePieces = 8;
