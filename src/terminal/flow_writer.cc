@@ -362,8 +362,9 @@ void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, const Pi
 
 void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::span<const PieceText> pieces) {
   const TerminalSettings& s = console.settings;
-  // With colours on, every piece has its colour code before it.
-  if (s.coloursOn && !console.plain) [[unlikely]] {
+  // With colours on, every piece has its colour code before it. (More
+  // pieces than a sentence has would not fit the room at the cursor.)
+  if ((s.coloursOn && !console.plain) || pieces.size() > kMaxSentencePieces) [[unlikely]] {
     for (const PieceText& piece : pieces) {
       writeFlowing(flow, console, start, piece);
       start = PieceStart::Inner;
@@ -371,7 +372,8 @@ void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::sp
     return;
   }
   if (pieces.empty()) return;
-  setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
+  // setColourRole() with colours off: only the role is recorded.
+  console.currentRole = s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt;
   Output& out = console.out;
   // Line ends that a terminal sees at once, or that may pause, take the
   // ways that write them one by one.
