@@ -136,7 +136,7 @@ BENCHMARK(BM_LinuxTimerTicks);
 // One reading of the system clock through the kernel's virtual shared
 // object directly, and through the C library.
 void BM_SystemClockDirect(benchmark::State& state) {
-  SystemClock clock;
+  SystemClock clock(SystemClock::Keeping::never);
   for (auto _ : state) benchmark::DoNotOptimize(clock.hundredths());
 }
 BENCHMARK(BM_SystemClockDirect);
@@ -195,11 +195,27 @@ class ThroughCalls : public ScriptedPlatform {
   LinuxPlatform real_{std::nullopt};
 };
 
-// The stirring step of a run without --seed: the system clock and the
-// random pool read directly, as the Linux platform offers them, and through
-// the platform's calls.
+/// The system clock read through the kernel at every reading (never kept)
+/// and the kernel's random pool, both handed to the random source as the
+/// Linux platform hands its own.
+class KernelClockPlatform : public ScriptedPlatform {
+ public:
+  KernelClockPlatform() {
+    readsSystemClock(&clock_);
+    takesFromRandomPool(&pool_);
+  }
+
+ private:
+  SystemClock clock_{SystemClock::Keeping::never};
+  RandomPool pool_;
+};
+
+// The stirring step of a run without --seed: the system clock read through
+// the kernel and the random pool read directly, as the Linux platform
+// offers them before its clock keeps itself, and through the platform's
+// calls.
 void BM_LinuxStirSeed(benchmark::State& state) {
-  LinuxPlatform platform(std::nullopt);
+  KernelClockPlatform platform;
   RandomSource random;
   for (auto _ : state) {
     stirSeed(random, platform);
@@ -214,7 +230,7 @@ BENCHMARK(BM_LinuxStirSeed);
 // the byte, and the branches on the variant's readings, which the branch
 // predictor no longer learns).
 void BM_LinuxStirSeedAmidBranches(benchmark::State& state) {
-  LinuxPlatform platform(std::nullopt);
+  KernelClockPlatform platform;
   RandomSource random;
   std::uint32_t x = 2463534242u;
   for (auto _ : state) {
@@ -224,6 +240,22 @@ void BM_LinuxStirSeedAmidBranches(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LinuxStirSeedAmidBranches);
+
+// The same once the system clock keeps itself, as it does after its first
+// few thousand readings: each reading a load, and no branch on how many.
+void BM_LinuxStirSeedKeptAmidBranches(benchmark::State& state) {
+  LinuxPlatform platform(std::nullopt);
+  for (std::uint32_t i = 0; i < SystemClock::kReadingsBeforeKeeping; ++i) timeOfDayValue(platform);
+  if (platform.systemClock()->kept() == nullptr) state.SkipWithError("the clock does not keep itself");
+  RandomSource random;
+  std::uint32_t x = 2463534242u;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(branchesBetween(x));
+    stirSeed(random, platform);
+    benchmark::DoNotOptimize(random.seed);
+  }
+}
+BENCHMARK(BM_LinuxStirSeedKeptAmidBranches);
 
 void BM_LinuxStirSeedThroughCalls(benchmark::State& state) {
   ThroughCalls platform;

@@ -1,5 +1,6 @@
 #include "babble/random_source.h"
 
+#include <atomic>
 #include <optional>
 #include <type_traits>
 
@@ -20,6 +21,14 @@ struct PlatformCalls {
   std::uint32_t ticks() { return platform.timerTicks(); }
 };
 
+/// The system clock once it keeps itself: each reading a load of what its
+/// keeper last stored.
+struct KeptClock {
+  const std::atomic<std::uint32_t>& reading;
+  std::uint32_t hundredths() const { return reading.load(std::memory_order_relaxed); }
+  std::uint32_t ticks() const { return ticksFromHundredths(hundredths()); }
+};
+
 /// Calls read(clock) with the clock the platform reads: its virtual clock
 /// or its system clock directly, else its calls. The random source reads
 /// the clock several times a sentence, and a call through the platform on
@@ -28,7 +37,13 @@ struct PlatformCalls {
 template <class Read>
 decltype(auto) withClock(Platform& platform, Read read) {
   if (VirtualClock* clock = platform.virtualClock()) return read(*clock);
-  if (SystemClock* clock = platform.systemClock()) return read(*clock);
+  if (SystemClock* clock = platform.systemClock()) {
+    if (const std::atomic<std::uint32_t>* reading = clock->kept()) {
+      KeptClock kept{*reading};
+      return read(kept);
+    }
+    return read(*clock);
+  }
   PlatformCalls calls{platform};
   return read(calls);
 }
@@ -167,6 +182,32 @@ void stirSeedWith(RandomSource& r, VirtualClock& clock, Platform&) {
     }
   }
   clock.skip(readings);
+  ++r.stirCounter;
+}
+
+/// The stirring step on a system clock that keeps itself. Its readings are
+/// loads, and those before the draws are taken as the virtual clock's are,
+/// without a branch on how many the variant makes: a load for each of the
+/// three there can be, the ones the variant does not make left unused.
+/// Those it makes are the first of them in order, each a load of its own;
+/// the branches on the variant, which the predictor could not learn amid a
+/// sentence's, were the other half of what a run without --seed cost more.
+void stirSeedWith(RandomSource& r, KeptClock& clock, Platform& platform) {
+  const StirVariant& variant = kStirVariants[r.stirCounter % 8u];
+  const std::uint32_t h[3] = {clock.hundredths(), clock.hundredths(), clock.hundredths()};
+  const std::optional<std::uint8_t> byte = unpredictableByte(platform);
+  r.seed = variantSeed(variant, r.seed, r.stirAccumulator, h[0] % 65536u, h[1] % 65536u);
+  std::uint16_t r1 = drawBelow65535(r);
+  std::uint16_t r2 = drawBelow65535(r);
+  r.stirAccumulator = (r2 * 256u + r1) % 65536u;
+  std::uint16_t r3 = drawBelow65535(r);
+  std::uint16_t r4 = drawBelow65535(r);
+  const auto ticks = static_cast<std::uint8_t>(ticksFromHundredths(h[variant.readings]));
+  r.seed = rotatedWithByte(r.seed, ticks, byte.value_or(static_cast<std::uint8_t>((r3 ^ r4) % 256u)));
+  if (randomBelow(r, 5) == 0) {
+    std::uint32_t t3 = clock.hundredths() % 65536u;
+    if (t3 % 3u == 0) r.seed += clock.ticks() & 0xFFFFu;
+  }
   ++r.stirCounter;
 }
 

@@ -349,6 +349,9 @@ class SystemClockPlatform : public ScriptedPlatform {
       takesFromRandomPool(&pool_);
     }
   }
+  /// The clock kept by hand, moved on by refresh() alone.
+  void keepClock() { ASSERT_TRUE(clock_.startKeeping(false)); }
+  void refreshClock() { clock_.refresh(); }
   TimeOfDay timeOfDay() override { return clock_.timeOfDay(); }
   std::uint32_t hundredthsSinceMidnight() override { return clock_.hundredths(); }
   std::uint32_t timerTicks() override { return clock_.ticks(); }
@@ -457,6 +460,29 @@ TEST(RandomSource, StirSeedMatchesThePlainFormFromRandomStates) {
       EXPECT_TRUE(sameSteps(from, direct, called, 1)) << "draw " << draw;
     }
   }
+
+  // A system clock that keeps itself, its keeper's readings between the
+  // steps (some steps see the same time as the one before): the step by
+  // loads against the plain form through the calls.
+  SystemClockPlatform keptDirect(FakeRealClock<4>::read, FakeRealClock<4>::fetch, true);
+  SystemClockPlatform keptCalled(FakeRealClock<5>::read, FakeRealClock<5>::fetch, false);
+  keptDirect.keepClock();
+  keptCalled.keepClock();
+  for (int trial = 0; trial < 200; ++trial) {
+    RandomSource a = state(), b = a;
+    for (int i = 0; i < 500; ++i) {
+      if (random() % 3u != 0) {
+        keptDirect.refreshClock();
+        keptCalled.refreshClock();
+      }
+      stirSeed(a, keptDirect);
+      plainStirSeed(b, keptCalled);
+      ASSERT_EQ(a.seed, b.seed) << "trial " << trial << " step " << i;
+      ASSERT_EQ(a.stirAccumulator, b.stirAccumulator);
+      ASSERT_EQ(a.stirCounter, b.stirCounter);
+    }
+  }
+  EXPECT_GT(FakeRealClock<4>::nanoseconds / 1000000000, 86400) << "the kept clock passed midnight";
 
   SystemClockPlatform direct(FakeRealClock<2>::read, FakeRealClock<2>::fetch, true);
   SystemClockPlatform called(FakeRealClock<3>::read, FakeRealClock<3>::fetch, false);

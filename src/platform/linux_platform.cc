@@ -52,6 +52,7 @@ LinuxPlatform::LinuxPlatform(std::optional<std::uint32_t> seed)
     readsVirtualClock(&virtualClock_.emplace(*seed));
   } else {
     readsSystemClock(&systemClock_.emplace());
+    callsClock_.emplace(SystemClock::Keeping::never);
     takesFromRandomPool(&randomPool_.emplace());
   }
   // A signal that ends the program shows the line under way on a terminal.
@@ -81,17 +82,17 @@ void LinuxPlatform::StdoutSink::write(const char* data, std::size_t size) {
 
 std::uint32_t LinuxPlatform::hundredthsSinceMidnight() {
   if (virtualClock_) return virtualClock_->hundredths();
-  return systemClock_->hundredths();
+  return callsClock_->hundredths();
 }
 
 TimeOfDay LinuxPlatform::timeOfDay() {
   if (virtualClock_) return virtualClock_->timeOfDay();
-  return systemClock_->timeOfDay();
+  return callsClock_->timeOfDay();
 }
 
 std::uint32_t LinuxPlatform::timerTicks() {
   if (virtualClock_) return virtualClock_->ticks();
-  return systemClock_->ticks();
+  return callsClock_->ticks();
 }
 
 std::optional<std::uint8_t> LinuxPlatform::unpredictableByte() {

@@ -54,8 +54,12 @@ class LinuxPlatform : public Platform {
   bool inputIsTerminal_;
   LinuxFileTree files_;
   // Read unless there is a seed; the random source reads it twice or so a
-  // sentence.
+  // sentence, and it comes to keep itself.
   std::optional<SystemClock> systemClock_;
+  // The same clock for the platform's calls, never kept: a caller that
+  // waits for the clock to move (the babble's wait for the next tick) sees
+  // the kernel's clock, whether or not a keeper runs.
+  std::optional<SystemClock> callsClock_;
   std::optional<RandomPool> randomPool_;  // unless there is a seed
 };
 

@@ -1,5 +1,9 @@
 #include "platform/system_clock.h"
 
+#include <signal.h>
+
+#include <exception>
+
 #include "platform/vdso.h"
 
 namespace jabberix {
@@ -23,10 +27,49 @@ SystemClock::ReadFunction vdsoClock() {
 
 }  // namespace
 
-SystemClock::SystemClock() : SystemClock(vdsoClock(), hundredthsClock(), LocalOffset()) {}
+SystemClock::SystemClock(Keeping keeping) : SystemClock(vdsoClock(), hundredthsClock(), LocalOffset()) {
+  if (keeping == Keeping::afterWarmUp) untilKept_ = kReadingsBeforeKeeping;
+}
 
 SystemClock::SystemClock(ReadFunction read, clockid_t clock, LocalOffset offset)
     : read_(read != nullptr ? read : clock_gettime), clock_(clock), offset_(std::move(offset)) {}
+
+SystemClock::~SystemClock() {
+  if (keeper_.joinable()) {
+    stopKeeper_.store(true, std::memory_order_release);
+    keeper_.join();
+  }
+}
+
+bool SystemClock::startKeeping(bool withThread) {
+  if (kept_) return true;
+  untilKept_ = 0;
+  refresh();
+  if (withThread) {
+    // The keeper takes no signal: those that end the program, and what
+    // they show on the terminal, stay with the thread that runs it.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    try {
+      keeper_ = std::thread([this] { keep(); });
+    } catch (const std::exception&) {
+      // No thread: the readings go on through the kernel.
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (!keeper_.joinable()) return false;
+  }
+  kept_ = true;
+  return true;
+}
+
+void SystemClock::keep() {
+  while (!stopKeeper_.load(std::memory_order_acquire)) {
+    struct timespec pause = {0, kKeeperPeriod};
+    nanosleep(&pause, nullptr);
+    refresh();
+  }
+}
 
 void SystemClock::newSecond(std::time_t second) {
   second_ = second;

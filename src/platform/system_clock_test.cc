@@ -77,5 +77,53 @@ TEST(SystemClock, TheVirtualSharedObjectsClockIsTheCLibrarys) {
   }
 }
 
+// A clock kept by hand: its readings are what the last refresh() read, and
+// read nothing themselves.
+TEST(SystemClock, KeptReadingsAreTheLastRefresh) {
+  gReadings = {{1700000000, 120000000}, {1700000000, 130000000}, {1700000001, 0}};
+  gRead = 0;
+  SystemClock clock(fakeRead, CLOCK_REALTIME_COARSE, LocalOffset(zoneSecondOfDay));
+  ASSERT_EQ(clock.kept(), nullptr);
+  ASSERT_TRUE(clock.startKeeping(false));
+  ASSERT_NE(clock.kept(), nullptr);
+  ASSERT_EQ(gRead, 1u);
+  const std::uint32_t first = static_cast<std::uint32_t>(zoneSecondOfDay(1700000000) * 100 + 12);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(clock.hundredths(), first);
+    EXPECT_EQ(clock.ticks(), ticksFromHundredths(first));
+  }
+  EXPECT_EQ(gRead, 1u);
+  clock.refresh();
+  EXPECT_EQ(clock.hundredths(), first + 1);
+  clock.refresh();
+  EXPECT_EQ(clock.hundredths(), static_cast<std::uint32_t>(zoneSecondOfDay(1700000001) * 100));
+  EXPECT_EQ(gRead, 3u);
+}
+
+// The real clock keeps itself at its kReadingsBeforeKeeping-th reading, and
+// from then on gives readings of the kernel's clock made by its keeper: each
+// between a reading made before it and one made after. Destroying it stops
+// the keeper.
+TEST(SystemClock, TheRealClockKeepsItselfAfterItsFirstReadings) {
+  SystemClock kernel(SystemClock::Keeping::never);
+  SystemClock clock;
+  for (std::uint32_t i = 1; i < SystemClock::kReadingsBeforeKeeping; ++i) clock.hundredths();
+  ASSERT_EQ(clock.kept(), nullptr);
+  const std::uint32_t before = kernel.hundredths();
+  const std::uint32_t at = clock.hundredths();
+  if (clock.kept() == nullptr) GTEST_SKIP() << "no thread could be started";
+  std::uint32_t last = at;
+  for (int i = 0; i < 1000; ++i) {
+    const std::uint32_t reading = clock.hundredths();
+    const std::uint32_t after = kernel.hundredths();
+    if (after < before) GTEST_SKIP() << "the readings passed midnight or the clock was set back";
+    ASSERT_LE(before, reading);
+    ASSERT_LE(reading, after);
+    ASSERT_LE(last, reading);
+    last = reading;
+  }
+  EXPECT_EQ(SystemClock(SystemClock::Keeping::never).kept(), nullptr);
+}
+
 }  // namespace
 }  // namespace jabberix
