@@ -210,10 +210,10 @@ inline std::size_t copyPieceInline(const PieceText& piece, char* to) {
   // empty; from the fragment, not from the copy just made.
   const char first = fragment.data()[0];
   to[0] = static_cast<char>(first - 32 * (piece.capitalised() & (first >= 'a') & (first <= 'z')));
-  std::uint64_t tail = piece.tailBits();
+  std::uint64_t tail = piece.tail().bits;
   if constexpr (std::endian::native == std::endian::big) tail = __builtin_bswap64(tail);
   std::memcpy(to + fragment.size(), &tail, sizeof tail);
-  return fragment.size() + piece.tailSize();
+  return fragment.size() + piece.tail().size;
 }
 
 /// The piece through the chunk loop, from a copy of its bytes.
@@ -229,7 +229,7 @@ inline std::size_t copyPieceInline(const PieceText& piece, char* to) {
 /// with bytes past the end.
 inline void copyPieceFrom(const PieceText& piece, std::size_t from, char* to) {
   const std::string_view fragment = piece.fragment();
-  std::uint64_t tail = piece.tailBits();
+  std::uint64_t tail = piece.tail().bits;
   if (from <= fragment.size()) [[likely]] {
     std::memcpy(to, fragment.data() + from, kPieceReadAhead);
     if (fragment.size() - from > kPieceReadAhead) [[unlikely]]
@@ -264,7 +264,7 @@ static_assert(kMaxSentencePieces * (kShortPiece + kShortPiece * (2 + kMaxIndent)
 /// closing space.
 inline std::uint64_t pieceSpaces(const PieceText& piece, std::size_t covered) {
   const std::string_view fragment = piece.fragment();
-  const std::uint64_t tail = piece.tailBits();
+  const std::uint64_t tail = piece.tail().bits;
   std::uint64_t tailSpaces = 0;
 #if JABBERIX_SSE2
   tailSpaces = static_cast<unsigned>(_mm_movemask_epi8(
