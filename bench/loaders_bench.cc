@@ -1,6 +1,7 @@
 // The source file loader and the sentence reader of standard input, per
 // megabyte of text, each into a fresh store that the text does not fill;
-// the lines they read; and the first writes to the store's blocks.
+// the lines they read; the first writes to the store's blocks; and the
+// resolution of a file name.
 #include <benchmark/benchmark.h>
 
 #include <sys/mman.h>
@@ -18,6 +19,8 @@
 #include "bench_text.h"
 #include "support/string_source.h"
 #include "support/scripted_platform.h"
+#include "platform/file_names.h"
+#include "platform/linux_file_tree.h"
 #include "platform/prefault.h"
 #include "store/source_files.h"
 #include "store/standard_input.h"
@@ -115,7 +118,8 @@ void BM_NextLine(benchmark::State& state) {
 BENCHMARK(BM_NextLine)->Unit(benchmark::kMillisecond);
 
 // A full store made and dropped, phrase by phrase from the loader's path:
-// the chunks' memory asked for and, at the end, given back.
+// the chunks' memory asked for and, at the end, given back. /0 a chunk at
+// a time, /1 all of it reserved first, as the loader does for a long file.
 void BM_FullStoreMadeAndDropped(benchmark::State& state) {
   std::array<char, kTextBound + kPhraseLength> buffer{};
   const std::string_view phrase = "a phrase of about the length that the loader hands over, give or take";
@@ -124,11 +128,35 @@ void BM_FullStoreMadeAndDropped(benchmark::State& state) {
     ScriptedPlatform platform;
     Messages messages(platform);
     PhraseStore store;
+    if (state.range(0) != 0) store.reserve(kMaxPhrases);
     while (!store.full()) store.storeFromBuffer({buffer.data(), phrase.size()}, messages);
     benchmark::DoNotOptimize(store.count());
   }
 }
-BENCHMARK(BM_FullStoreMadeAndDropped)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullStoreMadeAndDropped)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// An upper-cased name met with the real file system, as a run's file
+// pattern is: five folders deep, each component found by a listing of its
+// folder, and the same name once resolved, which one look-up confirms.
+void BM_ResolveName(benchmark::State& state) {
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() / ("jabberix-bench-" + std::to_string(getpid()));
+  std::filesystem::path deepest = base / "first" / "second" / "third" / "fourth" / "fifth";
+  std::filesystem::create_directories(deepest);
+  for (const char* other : {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta"})
+    for (std::filesystem::path dir = deepest; dir != base.parent_path(); dir = dir.parent_path())
+      std::filesystem::create_directories(dir / other);
+  LinuxFileTree files;
+  // The temporary folder as it is (it may hold many entries), the rest
+  // upper-cased.
+  std::string tail = deepest.string().substr(base.string().size());
+  std::transform(tail.begin(), tail.end(), tail.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+  std::string name = base.string() + tail;
+  if (state.range(0) != 0) name = resolveName(files, name);
+  for (auto _ : state) benchmark::DoNotOptimize(resolveName(files, name));
+  std::filesystem::remove_all(base);
+}
+BENCHMARK(BM_ResolveName)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The first write to each page of memory new to the process, as the store's
 // blocks are written when a file fills them: /0 a fault a page, /1 asked for

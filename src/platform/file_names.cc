@@ -1,5 +1,6 @@
 #include "platform/file_names.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -55,6 +56,15 @@ std::string firstEntryIgnoringCase(FileTree& files, const std::string& dir, std:
   return best;
 }
 
+/// True when the component holds an ASCII letter: only then can an entry
+/// other than itself match it without regard to case.
+bool hasLetter(std::string_view component) {
+  return std::any_of(component.begin(), component.end(), [](char c) {
+    const char lower = lowerAscii(c);
+    return lower >= 'a' && lower <= 'z';
+  });
+}
+
 /// dir joined with one more component; dir is "" (the working directory),
 /// "/" or ends without a separator.
 std::string join(const std::string& dir, std::string_view component) {
@@ -103,6 +113,25 @@ bool matchesWildcard(std::string_view pattern, std::string_view name) {
 }
 
 std::string resolveName(FileTree& files, std::string_view name) {
+  // The name as written, its separators made single slashes: when that
+  // exists, every component on its way exists as written too (the lookup
+  // went through each), so it is the answer, found by one look-up instead
+  // of one a component. A name the search has already resolved is one.
+  std::string written;
+  written.reserve(name.size());
+  bool separated = false;
+  for (char c : name) {
+    if (isSeparator(c)) {
+      separated = true;
+      continue;
+    }
+    if (separated) written += '/';
+    separated = false;
+    written += c;
+  }
+  if (separated) written += '/';
+  if (!written.empty() && files.exists(written)) return written;
+
   std::string path;
   std::size_t i = 0;
   if (!name.empty() && isSeparator(name.front())) {
@@ -114,7 +143,9 @@ std::string resolveName(FileTree& files, std::string_view name) {
     while (stop < name.size() && !isSeparator(name[stop])) ++stop;
     std::string_view component = name.substr(i, stop - i);
     std::string candidate = join(path, component);
-    if (!files.exists(candidate) && component != "." && component != "..") {
+    // A component without letters, "." and ".." among them, can only be
+    // itself, whether or not it is there: it takes no look-up.
+    if (hasLetter(component) && !files.exists(candidate)) {
       std::string entry = firstEntryIgnoringCase(files, path, component);
       if (!entry.empty()) candidate = join(path, entry);
     }
@@ -142,11 +173,11 @@ int fileOpenError(FileTree& files, std::string_view name) {
 }
 
 std::unique_ptr<TextReader> openResolvedFile(FileTree& files, std::string_view name, const std::string& path,
-                                             int& error) {
+                                             int& error, std::uint64_t* size) {
   error = ENOENT;
   if (name.find('\0') != std::string_view::npos || path.empty()) return nullptr;
   FileKind kind = FileKind::Other;
-  if (error = files.kindOf(path, &kind); error != 0) return nullptr;
+  if (error = files.kindOf(path, &kind, size); error != 0) return nullptr;
   if (kind != FileKind::Regular) {
     error = kind == FileKind::Directory ? EISDIR : kNotRegularFile;
     return nullptr;

@@ -6,6 +6,7 @@
 // '/' and '\' both separate components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,9 +45,10 @@ int fileOpenError(FileTree& files, std::string_view name);
 /// Opens the name for reading as text, from the path resolveName() gave
 /// for it: the reader, or nullptr and in `error` what fileOpenError() would
 /// say. One look-up of the path and one opening, where fileOpenError() and
-/// openFileReader() take the name apart twice and open it twice.
+/// openFileReader() take the name apart twice and open it twice. size, when
+/// given, gets the file's length in bytes as that look-up found it.
 std::unique_ptr<TextReader> openResolvedFile(FileTree& files, std::string_view name, const std::string& path,
-                                             int& error);
+                                             int& error, std::uint64_t* size = nullptr);
 
 /// True for the fileOpenError() of a name that names nothing.
 bool isMissing(int error);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -243,6 +244,73 @@ TEST_P(FileNames, ResolveEachComponentWithoutCase) {
   }
 }
 
+/// resolveName() in its plain form: every component looked up in turn, as
+/// written and, failing that, without case among its folder's entries.
+/// resolveName() takes a name that exists as written by one look-up; this
+/// is what that shortcut must agree with.
+std::string plainResolve(FileTree& files, std::string_view name) {
+  auto separator = [](char c) { return c == '/' || c == '\\'; };
+  auto sameWithoutCase = [](std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+  };
+  auto join = [](const std::string& dir, std::string_view c) {
+    if (dir.empty()) return std::string(c);
+    return dir + (dir.back() == '/' ? "" : "/") + std::string(c);
+  };
+  std::string path;
+  std::size_t i = 0;
+  if (!name.empty() && separator(name.front())) path = "/";
+  while (i < name.size() && separator(name[i])) ++i;
+  while (i < name.size()) {
+    std::size_t stop = i;
+    while (stop < name.size() && !separator(name[stop])) ++stop;
+    const std::string_view component = name.substr(i, stop - i);
+    std::string candidate = join(path, component);
+    if (!files.exists(candidate) && component != "." && component != "..") {
+      std::string best;
+      int error = 0;
+      if (std::unique_ptr<DirectoryListing> d = files.openDirectory(path, &error)) {
+        d->forEachEntry([&](std::string_view entry) {
+          if (sameWithoutCase(entry, component) && (best.empty() || entry < best)) best.assign(entry);
+        });
+      }
+      if (!best.empty()) candidate = join(path, best);
+    }
+    path = std::move(candidate);
+    for (i = stop; i < name.size() && separator(name[i]);) ++i;
+    if (i == name.size() && stop != name.size()) path += '/';
+  }
+  return path;
+}
+
+TEST_P(FileNames, ResolvingAgreesWithThePlainWalk) {
+  // Every entry of the layout and a few more, each as laid out, upper- and
+  // lower-cased, absolute, with '\\' and doubled separators, a trailing one,
+  // and through "." and "..": found as written or not, the answers agree.
+  std::vector<std::string> names = {"", ".", "..", "/", "//", "NOPE", "SUB/NOPE/X", "B.TXT/X", "LOOP/LOOP/X",
+                                    "./SUB/../sub/DEEPER", "UPLINK/../SUB", std::string("A.TXT\0B", 7)};
+  for (const Entry& e : layout()) {
+    std::string upper = e.path, lower = e.path;
+    for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    for (const std::string& n : {e.path, upper, lower}) {
+      std::string back = n, doubled;
+      for (char& c : back) c = c == '/' ? '\\' : c;
+      for (char c : n) doubled += c == '/' ? std::string("//") : std::string(1, c);
+      for (const std::string& variant : {n, back, doubled, n + "/", "./" + n, "SUB/../" + n, "@/" + n, "@//" + back})
+        names.push_back(variant);
+    }
+  }
+  for (const std::string& n : names) {
+    const std::string name = withBase(n);
+    EXPECT_EQ(resolveName(files(), name), plainResolve(files(), name)) << shown(n);
+  }
+}
+
 TEST_P(FileNames, FileExistsForReadableRegularFilesOnly) {
   const struct {
     std::string name;
@@ -362,6 +430,29 @@ TEST_P(FileNames, OpenReadsTheResolvedFileAndNamesAFailure) {
     EXPECT_EQ(failure.what, "read DIR.TXT");
     EXPECT_EQ(failure.error, EISDIR);
   }
+}
+
+TEST(DiskSearch, AFolderTooBigForOneReadIsListedWhole) {
+  // 700 names of 40 bytes take several reads of the folder, and a search
+  // for a pattern goes over it twice.
+  TempDir tmp;
+  tmp.dir("big");
+  std::vector<std::string> made;
+  for (int i = 0; i < 700; ++i) {
+    std::string name = std::to_string(1000 + i) + std::string(32, 'x') + ".txt";
+    tmp.file("big/" + name, "");
+    made.push_back(name);
+  }
+  std::sort(made.begin(), made.end());
+  LinuxFileTree disk;
+  int error = -1;
+  const NameList list = findMatchingFiles(disk, tmp.path() + "/BIG/*.TXT", &error);
+  EXPECT_EQ(error, 0);
+  Names names;
+  for (std::size_t i = 0; i < list.size(); ++i) names.emplace_back(list[i]);
+  EXPECT_EQ(names, made);
+  EXPECT_EQ(resolveName(disk, tmp.path() + "/BIG/" + "1699" + std::string(32, 'X') + ".TXT"),
+            tmp.path() + "/big/" + made.back());
 }
 
 TEST(FileExists, EmptyNameIsStandardInputLeftUnread) {

@@ -41,8 +41,9 @@ class FileTree {
   /// True when anything of that name is there; a link counts as itself,
   /// whether or not it leads anywhere.
   virtual bool exists(const std::string& path) = 0;
-  /// What the path is, links followed: 0 and *kind, or the errno.
-  virtual int kindOf(const std::string& path, FileKind* kind) = 0;
+  /// What the path is, links followed: 0 and *kind, or the errno. When
+  /// size is given, *size is the length of a regular file in bytes.
+  virtual int kindOf(const std::string& path, FileKind* kind, std::uint64_t* size = nullptr) = 0;
   /// Opens a directory ("" the working directory) to list it: the listing,
   /// or nullptr and the errno in *error.
   virtual std::unique_ptr<DirectoryListing> openDirectory(const std::string& path, int* error) = 0;

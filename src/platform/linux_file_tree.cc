@@ -20,35 +20,54 @@ FileKind kindOfMode(mode_t mode) {
   return FileKind::Other;
 }
 
-/// An open directory stream, closed again when the listing goes.
+/// An open directory, read by getdents64 into a buffer on the stack: a
+/// listing costs its opening, a read or two and its closing, where a
+/// directory stream also looks the directory up again, seeks, and takes
+/// and gives back a buffer of 32 KB on the heap.
 class LinuxListing : public DirectoryListing {
  public:
-  explicit LinuxListing(DIR* d) : d_(d) {}
-  ~LinuxListing() override { closedir(d_); }
+  explicit LinuxListing(int fd) : fd_(fd) {}
+  ~LinuxListing() override { close(fd_); }
   LinuxListing(const LinuxListing&) = delete;
   LinuxListing& operator=(const LinuxListing&) = delete;
 
   int forEachEntry(const std::function<void(std::string_view)>& visit) override {
-    rewinddir(d_);
-    errno = 0;
-    while (dirent* e = readdir(d_)) {
-      std::string_view n = e->d_name;
-      if (n != "." && n != "..") visit(n);
-      errno = 0;
+    // A second pass starts from the first entry again.
+    if (read_ && lseek(fd_, 0, SEEK_SET) != 0) return errno;
+    read_ = true;
+    alignas(dirent64) char buffer[8192];
+    for (;;) {
+      const ssize_t got = getdents64(fd_, buffer, sizeof buffer);
+      if (got == 0) return 0;
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        // A directory removed while it is read ends there, as a stream's
+        // reading ends.
+        return errno == ENOENT ? 0 : errno;
+      }
+      for (ssize_t at = 0; at < got;) {
+        const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
+        at += e->d_reclen;
+        // An entry numbered 0 is a deleted one, which a directory stream
+        // passes over too.
+        if (e->d_ino == 0) continue;
+        std::string_view n = e->d_name;
+        if (n != "." && n != "..") visit(n);
+      }
     }
-    return errno;
   }
 
   int kindOf(std::string_view entry, FileKind* kind) override {
     // Relative to the open directory: one look-up, not the whole path again.
     struct stat st;
-    if (fstatat(dirfd(d_), std::string(entry).c_str(), &st, 0) != 0) return errno;
+    if (fstatat(fd_, std::string(entry).c_str(), &st, 0) != 0) return errno;
     *kind = kindOfMode(st.st_mode);
     return 0;
   }
 
  private:
-  DIR* d_;
+  int fd_;
+  bool read_ = false;
 };
 
 }  // namespace
@@ -58,25 +77,28 @@ bool LinuxFileTree::exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-int LinuxFileTree::kindOf(const std::string& path, FileKind* kind) {
+int LinuxFileTree::kindOf(const std::string& path, FileKind* kind, std::uint64_t* size) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return errno;
   *kind = kindOfMode(st.st_mode);
+  if (size != nullptr) *size = *kind == FileKind::Regular ? static_cast<std::uint64_t>(st.st_size) : 0;
   return 0;
 }
 
 std::unique_ptr<DirectoryListing> LinuxFileTree::openDirectory(const std::string& path, int* error) {
-  DIR* d = opendir(path.empty() ? "." : path.c_str());
-  if (d == nullptr) {
+  // As a directory stream opens it: never blocking, nothing but a directory.
+  int fd = open(path.empty() ? "." : path.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
     *error = errno;
     return nullptr;
   }
   *error = 0;
-  // Closed again should there be no memory for the listing.
-  std::unique_ptr<DIR, int (*)(DIR*)> opened(d, closedir);
-  auto listing = std::make_unique<LinuxListing>(d);
-  opened.release();
-  return listing;
+  try {
+    return std::make_unique<LinuxListing>(fd);
+  } catch (...) {
+    close(fd);  // no memory for the listing: the descriptor is not kept either
+    throw;
+  }
 }
 
 int LinuxFileTree::openError(const std::string& path, std::string_view name) {

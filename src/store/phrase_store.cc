@@ -16,22 +16,38 @@ PhraseStore::~PhraseStore() {
   // be the top of the heap when it goes and be handed back to the system
   // on its own, a system call each, where this way they join into one
   // stretch that goes back at once.
-  for (std::unique_ptr<Block[]>& chunk : blocks_) chunk.reset();
+  for (std::unique_ptr<Block[]>& run : chunkRuns_) run.reset();
   for (std::unique_ptr<std::uint8_t[]>& chunk : wordEnds_) chunk.reset();
 }
 
-PhraseStore::Block& PhraseStore::nextBlock() {
-  std::unique_ptr<Block[]>& chunk = blocks_[count_ / kChunkSlots];
-  if (!chunk) {
-    // The chunk is cleared as it is made, which writes every page of it
-    // for the first time, and each first write costs a fault that takes
-    // longer than clearing the page: the pages are asked for in one go.
-    // One block more than the chunk fills: kBlockReadAhead.
-    chunk = std::make_unique_for_overwrite<Block[]>(kChunkSlots + 1);
-    prefaultForWriting(chunk.get(), (kChunkSlots + 1) * sizeof(Block));
-    std::fill_n(chunk.get(), kChunkSlots + 1, Block{});
-  }
-  return chunk[count_ % kChunkSlots];
+void PhraseStore::makeChunks(std::size_t first, std::size_t last) {
+  // The chunks are cleared as they are made, which writes every page of
+  // them for the first time, and each first write costs a fault that takes
+  // longer than clearing the page: the pages are asked for in one go.
+  // Each chunk has one block more than it fills: kBlockReadAhead.
+  const std::size_t blocks = (last - first + 1) * (kChunkSlots + 1);
+  std::unique_ptr<Block[]>& run = chunkRuns_[first];
+  run = std::make_unique_for_overwrite<Block[]>(blocks);
+  prefaultForWriting(run.get(), blocks * sizeof(Block));
+  std::fill_n(run.get(), blocks, Block{});
+  for (std::size_t c = first; c <= last; ++c) blocks_[c] = run.get() + (c - first) * (kChunkSlots + 1);
+}
+
+PhraseStore::Block* PhraseStore::makeChunk() {
+  const std::size_t c = count_ / kChunkSlots;
+  makeChunks(c, c);
+  return blocks_[c];
+}
+
+void PhraseStore::reserve(std::size_t phrases) {
+  const std::size_t room = std::min<std::size_t>(kMaxPhrases - count_, heap_.freeBytes() / kBlockBytes);
+  phrases = std::min(phrases, room);
+  if (phrases == 0) return;
+  // Chunks are made in order, so the missing ones from here on are a run.
+  std::size_t first = count_ / kChunkSlots;
+  const std::size_t last = (count_ + phrases - 1) / kChunkSlots;
+  while (first <= last && blocks_[first] != nullptr) ++first;
+  if (first <= last) makeChunks(first, last);
 }
 
 void PhraseStore::put(std::string_view text) {
@@ -43,16 +59,6 @@ void PhraseStore::put(std::string_view text) {
   std::size_t n = std::min(text.size(), kPhraseLength);
   std::memcpy(b.bytes.data(), text.data(), n);
   b.length = static_cast<std::uint8_t>(n);
-  wordCounts_[count_] = 0;
-  ++count_;
-}
-
-void PhraseStore::putFromBuffer(std::string_view text) {
-  // admits() has made sure of the room.
-  [[maybe_unused]] const bool taken = heap_.allocate(kBlockBytes);
-  Block& b = nextBlock();
-  std::memcpy(b.bytes.data(), text.data(), kPhraseLength);
-  b.length = static_cast<std::uint8_t>(std::min(text.size(), kPhraseLength));
   wordCounts_[count_] = 0;
   ++count_;
 }
@@ -88,7 +94,7 @@ void PhraseStore::storePhrase(std::string& text, Messages& messages) {
   text.clear();
 }
 
-bool PhraseStore::storeFromBuffer(std::string_view text, Messages& messages) {
+bool PhraseStore::storeFromBufferSlowly(std::string_view text, Messages& messages) {
   if (!admits(text, messages)) return false;
   putFromBuffer(trim(text));
   return true;

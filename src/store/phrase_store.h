@@ -13,6 +13,7 @@
 
 #include "platform/notional_heap.h"
 #include "util/messages.h"
+#include "util/strings.h"
 
 namespace jabberix {
 
@@ -74,26 +75,43 @@ class PhraseStore {
   /// The same for a text the caller keeps, true when it was stored. The
   /// text lies in a buffer of which kPhraseLength bytes from any of its
   /// bytes may be read: the block is filled by one copy of that size.
-  bool storeFromBuffer(std::string_view text, Messages& messages);
+  bool storeFromBuffer(std::string_view text, Messages& messages) {
+    // Inline for the loader's common case, a text of two bytes or more
+    // that there is room for; the rest (and every message) goes the long
+    // way, through admits().
+    if (text.size() >= 2 && !full() && !heapShort()) [[likely]] {
+      putFromBuffer(trim(text));
+      return true;
+    }
+    return storeFromBufferSlowly(text, messages);
+  }
 
   /// Adds text like storePhrase() but without the emptiness test and without
   /// a word; false (text untouched) when the store is full or the heap short.
   bool appendPhrase(std::string& text);
+
+  /// Makes ready, in one step, the blocks of about that many phrases more
+  /// (as many as the store and the heap can still take): a loader that
+  /// knows how long its text is asks for them at once, not a chunk at a
+  /// time, so that their pages are asked for of the system in one call.
+  /// Nothing is stored.
+  void reserve(std::size_t phrases);
 
   /// Takes the most recent phrase back and releases its block.
   void dropLastPhrase();
 
  private:
   // Nothing set at construction, so that a chunk can be made without
-  // writing it; nextBlock() clears it.
+  // writing it; makeChunk() clears it.
   struct Block {
     std::uint8_t length;
     std::array<char, kPhraseLength> bytes;
   };
   /// Slots come in chunks of this many, each made when its first slot is
-  /// filled: a run of a few phrases makes one small chunk instead of room
-  /// for all 6000, and no block ever moves. A chunk has one block more,
-  /// never filled: the room that a copy may read past its last slot.
+  /// filled (or a run of them by reserve()): a run of a few phrases makes
+  /// one small chunk instead of room for all 6000, and no block ever moves.
+  /// A chunk has one block more, never filled: the room that a copy may
+  /// read past its last slot.
   static constexpr std::size_t kChunkSlots = 256;
   static constexpr std::size_t kChunks = (kMaxPhrases + kChunkSlots - 1) / kChunkSlots;
   const Block& block(std::uint16_t slot) const {
@@ -103,15 +121,34 @@ class PhraseStore {
   bool heapShort() const { return heap_.freeBytes() <= kBlockBytes; }
   /// Whether a text may be stored, saying why not when it may not.
   bool admits(std::string_view text, Messages& messages);
+  bool storeFromBufferSlowly(std::string_view text, Messages& messages);
   void put(std::string_view text);
-  void putFromBuffer(std::string_view text);
+  void putFromBuffer(std::string_view text) {
+    // admits(), or the test before it, has made sure of the room.
+    [[maybe_unused]] const bool taken = heap_.allocate(kBlockBytes);
+    Block& b = nextBlock();
+    std::memcpy(b.bytes.data(), text.data(), kPhraseLength);
+    b.length = static_cast<std::uint8_t>(text.size() < kPhraseLength ? text.size() : kPhraseLength);
+    wordCounts_[count_] = 0;
+    ++count_;
+  }
   /// The block of the next slot, its chunk made first when it is the first.
-  Block& nextBlock();
+  Block& nextBlock() {
+    Block* chunk = blocks_[count_ / kChunkSlots];
+    if (chunk == nullptr) [[unlikely]] chunk = makeChunk();
+    return chunk[count_ % kChunkSlots];
+  }
+  /// Makes the chunk of the next slot, cleared.
+  Block* makeChunk();
+  /// Makes the chunks first..last, cleared, as one allocation.
+  void makeChunks(std::size_t first, std::size_t last);
 
   NotionalHeap heap_;
   std::uint16_t count_ = 0;
   bool outOfMemory_ = false;
-  std::array<std::unique_ptr<Block[]>, kChunks> blocks_;
+  std::array<Block*, kChunks> blocks_{};
+  // Each allocation of chunks, held at the index of its first chunk.
+  std::array<std::unique_ptr<Block[]>, kChunks> chunkRuns_;
   std::array<std::uint8_t, kMaxPhrases> wordCounts_{};
   // A chunk of rows is made when a slot of it is first counted, and never
   // cleared: only the rows of counted slots are read, so a run that babbles

@@ -252,8 +252,9 @@ inline char* lineBreak(char* to, const std::string& indent) {
 /// The pieces that wrap take the chunk loop's way in bit operations when
 /// they are shorter than this: their spaces fit one word.
 constexpr std::size_t kShortPiece = 64;
-static_assert(kShortPiece + kShortPiece * (2 + kMaxIndent) + kMaxPieceLength <= Output::kBlockSize,
-              "a short piece and its line breaks fit the output's room");
+static_assert(kMaxSentencePieces * (kShortPiece + kShortPiece * (2 + kMaxIndent)) + kMaxPieceLength <=
+                  Output::kBlockSize,
+              "a sentence's short pieces and their line breaks fit the output's room");
 
 /// The spaces among the bytes of a piece shorter than kShortPiece, one bit
 /// a byte, read where the piece comes from, and bit `covered` for the
@@ -275,8 +276,15 @@ inline std::uint64_t pieceSpaces(const PieceText& piece, std::size_t covered) {
          std::uint64_t{1} << covered;
 }
 
+/// Where a wrapped piece leaves the output and the column.
+struct Wrapped {
+  char* to;
+  std::uint32_t column;
+};
+
 /// A piece of fewer than kShortPiece bytes whose last chunk reaches the
-/// wrapping column, at column 2 or beyond, into an output that is no terminal and with no pauses;
+/// wrapping column, at column 2 or beyond, into an output that is no
+/// terminal and with no pauses, written at `to` (not counted in);
 /// `covered` is its length up to a final space. The chunk loop's rules in
 /// the piece's bit mask of spaces: a chunk wraps when its end (the first
 /// space at `origin + maxColumn` or beyond, since the column is the
@@ -286,15 +294,12 @@ inline std::uint64_t pieceSpaces(const PieceText& piece, std::size_t covered) {
 /// start, and the next chunk may wrap. The piece is copied from where it
 /// comes from: whole, and again after each break, over the bytes that the
 /// break moved on.
-[[gnu::noinline]] void wrapShortPiece(FlowWriter& flow, Console& console, const PieceText& piece,
-                                     std::size_t covered) {
-  Output& out = console.out;
+[[gnu::noinline]] Wrapped wrapShortPiece(FlowWriter& flow, std::uint32_t column, std::ptrdiff_t maxColumn,
+                                         const PieceText& piece, std::size_t covered, char* to) {
   const std::string& indent = flow.indentText;
-  const auto maxColumn = static_cast<std::ptrdiff_t>(console.settings.maxColumn);
   const std::uint64_t spaces = pieceSpaces(piece, covered);
-  std::ptrdiff_t origin = -static_cast<std::ptrdiff_t>(flow.column);
-  char* const begin = out.cursor();
-  char* base = begin;  // where the piece's first byte would go
+  std::ptrdiff_t origin = -static_cast<std::ptrdiff_t>(column);
+  char* base = to;  // where the piece's first byte would go
   std::uint32_t breaks = 0;
   // Chunks end at the spaces after the first byte, and at the closing one.
   const std::uint64_t chunkEnds = spaces & ~std::uint64_t{1};
@@ -319,8 +324,7 @@ inline std::uint64_t pieceSpaces(const PieceText& piece, std::size_t covered) {
   base[covered] = ' ';
   flow.linesWritten = static_cast<std::int32_t>(std::min<std::int64_t>(
       std::int64_t{flow.linesWritten} + breaks, std::numeric_limits<std::int32_t>::max()));
-  flow.column = static_cast<std::uint32_t>(static_cast<std::ptrdiff_t>(covered) + 1 - origin);
-  out.commit(static_cast<std::size_t>(base + covered + 1 - begin));
+  return {base + covered + 1, static_cast<std::uint32_t>(static_cast<std::ptrdiff_t>(covered) + 1 - origin)};
 }
 
 }  // namespace
@@ -424,11 +428,9 @@ void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::sp
         continue;
       }
       if (direct && size < kShortPiece) {
-        out.commit(static_cast<std::size_t>(to - begin));
-        flow.column = column;
-        wrapShortPiece(flow, console, piece, covered);
-        column = flow.column;
-        begin = to = out.cursor();
+        const Wrapped wrapped = wrapShortPiece(flow, column, maxColumn, piece, covered, to);
+        to = wrapped.to;
+        column = wrapped.column;
         continue;
       }
     }

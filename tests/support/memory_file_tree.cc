@@ -212,9 +212,10 @@ bool MemoryFileTree::exists(const std::string& path) {
   return walk(path, false, &node) == 0;
 }
 
-int MemoryFileTree::kindOf(const std::string& path, FileKind* kind) {
+int MemoryFileTree::kindOf(const std::string& path, FileKind* kind, std::uint64_t* size) {
   std::size_t node = 0;
   if (int e = walk(path, true, &node); e != 0) return e;
+  if (size != nullptr) *size = nodes_[node].type == Type::File ? nodes_[node].bytes->size() : 0;
   switch (nodes_[node].type) {
     case Type::File: *kind = FileKind::Regular; break;
     case Type::Folder: *kind = FileKind::Directory; break;

@@ -48,7 +48,7 @@ class MemoryFileTree : public FileTree {
   void clear();
 
   bool exists(const std::string& path) override;
-  int kindOf(const std::string& path, FileKind* kind) override;
+  int kindOf(const std::string& path, FileKind* kind, std::uint64_t* size = nullptr) override;
   std::unique_ptr<DirectoryListing> openDirectory(const std::string& path, int* error) override;
   int openError(const std::string& path, std::string_view name) override;
   std::unique_ptr<ByteSource> openFile(const std::string& path, std::string_view name, int* error) override;
