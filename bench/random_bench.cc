@@ -246,7 +246,7 @@ BENCHMARK(BM_LinuxStirSeedAmidBranches);
 void BM_LinuxStirSeedKeptAmidBranches(benchmark::State& state) {
   LinuxPlatform platform(std::nullopt);
   for (std::uint32_t i = 0; i < SystemClock::kReadingsBeforeKeeping; ++i) timeOfDayValue(platform);
-  if (platform.systemClock()->kept() == nullptr) state.SkipWithError("the clock does not keep itself");
+  if (!platform.systemClock()->kept()) state.SkipWithError("the clock does not keep itself");
   RandomSource random;
   std::uint32_t x = 2463534242u;
   for (auto _ : state) {

@@ -1,6 +1,5 @@
 #include "babble/random_source.h"
 
-#include <atomic>
 #include <optional>
 #include <type_traits>
 
@@ -22,10 +21,10 @@ struct PlatformCalls {
 };
 
 /// The system clock once it keeps itself: each reading a load of what its
-/// keeper last stored.
+/// keeper last stored (through the kernel while the keeper is parked).
 struct KeptClock {
-  const std::atomic<std::uint32_t>& reading;
-  std::uint32_t hundredths() const { return reading.load(std::memory_order_relaxed); }
+  SystemClock& clock;
+  std::uint32_t hundredths() const { return clock.keptHundredths(); }
   std::uint32_t ticks() const { return ticksFromHundredths(hundredths()); }
 };
 
@@ -38,8 +37,8 @@ template <class Read>
 decltype(auto) withClock(Platform& platform, Read read) {
   if (VirtualClock* clock = platform.virtualClock()) return read(*clock);
   if (SystemClock* clock = platform.systemClock()) {
-    if (const std::atomic<std::uint32_t>* reading = clock->kept()) {
-      KeptClock kept{*reading};
+    if (clock->kept()) {
+      KeptClock kept{*clock};
       return read(kept);
     }
     return read(*clock);
@@ -192,9 +191,18 @@ void stirSeedWith(RandomSource& r, VirtualClock& clock, Platform&) {
 /// Those it makes are the first of them in order, each a load of its own;
 /// the branches on the variant, which the predictor could not learn amid a
 /// sentence's, were the other half of what a run without --seed cost more.
+/// While the keeper is parked (some load is kParked) the step is the one
+/// that reads the clock at each of its readings, and wakes it.
 void stirSeedWith(RandomSource& r, KeptClock& clock, Platform& platform) {
   const StirVariant& variant = kStirVariants[r.stirCounter % 8u];
-  const std::uint32_t h[3] = {clock.hundredths(), clock.hundredths(), clock.hundredths()};
+  const std::uint32_t h[3] = {clock.clock.loadKept(), clock.clock.loadKept(), clock.clock.loadKept()};
+  // One test for the three: a reading is below 2^24, kParked is not.
+  static_assert(kHundredthsPerDay <= (1u << 24) && SystemClock::kParked >= (1u << 24));
+  if ((h[0] | h[1] | h[2]) >= (1u << 24)) [[unlikely]] {
+    stirSeedWith<KeptClock>(r, clock, platform);  // the template: a reading at a time
+    return;
+  }
+  clock.clock.markRead();
   const std::optional<std::uint8_t> byte = unpredictableByte(platform);
   r.seed = variantSeed(variant, r.seed, r.stirAccumulator, h[0] % 65536u, h[1] % 65536u);
   std::uint16_t r1 = drawBelow65535(r);

@@ -352,6 +352,7 @@ class SystemClockPlatform : public ScriptedPlatform {
   /// The clock kept by hand, moved on by refresh() alone.
   void keepClock() { ASSERT_TRUE(clock_.startKeeping(false)); }
   void refreshClock() { clock_.refresh(); }
+  void parkClock() { clock_.park(); }
   TimeOfDay timeOfDay() override { return clock_.timeOfDay(); }
   std::uint32_t hundredthsSinceMidnight() override { return clock_.hundredths(); }
   std::uint32_t timerTicks() override { return clock_.ticks(); }
@@ -462,18 +463,30 @@ TEST(RandomSource, StirSeedMatchesThePlainFormFromRandomStates) {
   }
 
   // A system clock that keeps itself, its keeper's readings between the
-  // steps (some steps see the same time as the one before): the step by
-  // loads against the plain form through the calls.
+  // steps (some steps see the same time as the one before) and its keeper
+  // parked now and then until a later refresh (the readings then go to the
+  // kernel): the step by loads against the plain form through the calls,
+  // from the same readings.
   SystemClockPlatform keptDirect(FakeRealClock<4>::read, FakeRealClock<4>::fetch, true);
   SystemClockPlatform keptCalled(FakeRealClock<5>::read, FakeRealClock<5>::fetch, false);
   keptDirect.keepClock();
   keptCalled.keepClock();
+  std::size_t refreshes = 1;
   for (int trial = 0; trial < 200; ++trial) {
     RandomSource a = state(), b = a;
     for (int i = 0; i < 500; ++i) {
-      if (random() % 3u != 0) {
-        keptDirect.refreshClock();
-        keptCalled.refreshClock();
+      switch (random() % 6u) {
+        case 0:
+        case 1:
+          break;
+        case 2:
+          keptDirect.parkClock();
+          keptCalled.parkClock();
+          break;
+        default:
+          keptDirect.refreshClock();
+          keptCalled.refreshClock();
+          ++refreshes;
       }
       stirSeed(a, keptDirect);
       plainStirSeed(b, keptCalled);
@@ -481,7 +494,9 @@ TEST(RandomSource, StirSeedMatchesThePlainFormFromRandomStates) {
       ASSERT_EQ(a.stirAccumulator, b.stirAccumulator);
       ASSERT_EQ(a.stirCounter, b.stirCounter);
     }
+    ASSERT_EQ(FakeRealClock<4>::readings, FakeRealClock<5>::readings) << "trial " << trial;
   }
+  EXPECT_GT(FakeRealClock<4>::readings, refreshes + 10000u) << "the parked clock was read";
   EXPECT_GT(FakeRealClock<4>::nanoseconds / 1000000000, 86400) << "the kept clock passed midnight";
 
   SystemClockPlatform direct(FakeRealClock<2>::read, FakeRealClock<2>::fetch, true);

@@ -32,18 +32,22 @@ SystemClock::SystemClock(Keeping keeping) : SystemClock(vdsoClock(), hundredthsC
 }
 
 SystemClock::SystemClock(ReadFunction read, clockid_t clock, LocalOffset offset)
-    : read_(read != nullptr ? read : clock_gettime), clock_(clock), offset_(std::move(offset)) {}
+    : read_(read != nullptr ? read : clock_gettime), clock_(clock), reader_{std::move(offset)} {}
 
 SystemClock::~SystemClock() {
-  if (keeper_.joinable()) {
-    stopKeeper_.store(true, std::memory_order_release);
-    keeper_.join();
+  if (keeperThread_.joinable()) {
+    // A keeper that notes the wake counter after this wake sees the stop.
+    stopKeeper_.store(true, std::memory_order_relaxed);
+    wakes_.fetch_add(1, std::memory_order_release);
+    wakes_.notify_all();
+    keeperThread_.join();
   }
 }
 
 bool SystemClock::startKeeping(bool withThread) {
   if (kept_) return true;
   untilKept_ = 0;
+  keeper_ = reader_;
   refresh();
   if (withThread) {
     // The keeper takes no signal: those that end the program, and what
@@ -52,28 +56,49 @@ bool SystemClock::startKeeping(bool withThread) {
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);
     try {
-      keeper_ = std::thread([this] { keep(); });
+      keeperThread_ = std::thread([this] { keep(); });
     } catch (const std::exception&) {
       // No thread: the readings go on through the kernel.
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    if (!keeper_.joinable()) return false;
+    if (!keeperThread_.joinable()) return false;
   }
   kept_ = true;
   return true;
 }
 
+std::uint32_t SystemClock::readWhileParked() {
+  // Loading kParked, stored after the keeper noted the wake counter, puts
+  // that noting before the wake counted here: the keeper's wait sees the
+  // counter changed, whether it waits already or is about to.
+  std::atomic_thread_fence(std::memory_order_acquire);
+  wakes_.fetch_add(1, std::memory_order_relaxed);
+  wakes_.notify_one();
+  return readKernel(reader_);
+}
+
 void SystemClock::keep() {
+  unsigned idle = 0;
   while (!stopKeeper_.load(std::memory_order_acquire)) {
     struct timespec pause = {0, kKeeperPeriod};
     nanosleep(&pause, nullptr);
     refresh();
+    if (readSinceRefresh_.exchange(false, std::memory_order_relaxed)) {
+      idle = 0;
+    } else if (++idle == kIdlePeriods) {
+      idle = 0;
+      const std::uint32_t wakes = wakes_.load(std::memory_order_acquire);
+      if (stopKeeper_.load(std::memory_order_relaxed)) break;
+      keptReading_.store(kParked, std::memory_order_release);
+      wakes_.wait(wakes, std::memory_order_acquire);
+      refresh();  // the readings go to the kernel until this
+    }
   }
 }
 
-void SystemClock::newSecond(std::time_t second) {
-  second_ = second;
-  secondHundredths_ = static_cast<std::uint32_t>(offset_.secondsSinceMidnight(second) * 100);
+void SystemClock::newSecond(Reckoner& reckoner, std::time_t second) {
+  reckoner.second = second;
+  reckoner.secondHundredths = static_cast<std::uint32_t>(reckoner.offset.secondsSinceMidnight(second) * 100);
 }
 
 }  // namespace jabberix

@@ -42,12 +42,12 @@ class SystemClock {
 
   /// A reading: hundredths of a second since local midnight, 0..8,639,999.
   std::uint32_t hundredths() {
-    if (kept_) return keptReading_.load(std::memory_order_relaxed);
+    if (kept_) return keptHundredths();
     if (untilKept_ != 0 && --untilKept_ == 0) {
       startKeeping(true);  // which makes this reading
-      return keptReading_.load(std::memory_order_relaxed);
+      return keptHundredths();
     }
-    return readKernel();
+    return readKernel(reader_);
   }
   /// A reading of the tick counter.
   std::uint32_t ticks() { return ticksFromHundredths(hundredths()); }
@@ -62,51 +62,104 @@ class SystemClock {
   // reading of the kernel's clock stored every kKeeperPeriod by a thread of
   // its own, which a reading loads. Its steps (a millisecond) are finer
   // than a hundredth and than the kernel's coarse clock's here.
+  //
+  // A keeper that nobody reads parks, so that a program waiting for a key,
+  // for a full pipe to drain or for its input wakes no thread a thousand
+  // times a second. Each reading marks that it was made (a store to a
+  // cache line of its own), and the keeper takes the mark at every refresh.
+  // After kIdlePeriods without one it notes the wake counter, then stores
+  // kParked as the reading (a release), then waits for the counter to
+  // move. A reading never gives kParked: having loaded it (an acquire) it
+  // moves the counter, a move the keeper's noting came before, so the
+  // keeper's wait ends whether it waits already or is about to; then the
+  // reading is made through the kernel. Woken, the keeper refreshes at
+  // once, and a reading is never older than a period and a wake-up. Only
+  // the keeper replaces kParked, always with a reading; the destructor
+  // wakes a parked keeper the same way to end it. The reader and the
+  // keeper both read the kernel, each turning seconds into hundredths with
+  // a reckoner of its own.
 
-  /// The reading a kept clock's readings load, or nullptr while the clock
-  /// is read through the kernel.
-  const std::atomic<std::uint32_t>* kept() const { return kept_ ? &keptReading_ : nullptr; }
+  /// What a kept clock's reading holds while its keeper is parked: no
+  /// reading comes near it (a day has fewer than 2^24 hundredths).
+  static constexpr std::uint32_t kParked = 0xFFFFFFFFu;
+  /// Refreshes without a reading after which the keeper parks.
+  static constexpr unsigned kIdlePeriods = 10;
+
+  /// Whether the clock keeps itself.
+  bool kept() const { return kept_; }
+  /// A reading of a kept clock: the keeper's last, or while it is parked a
+  /// reading through the kernel, which wakes it.
+  std::uint32_t keptHundredths() {
+    const std::uint32_t h = keptReading_.load(std::memory_order_relaxed);
+    if (h == kParked) [[unlikely]]
+      return readWhileParked();
+    markRead();
+    return h;
+  }
+  /// The keeper's last reading as it stands, kParked while it is parked,
+  /// for a caller that loads several and checks them at once: it gives
+  /// none of them that is kParked, and marks that it read (markRead()).
+  std::uint32_t loadKept() const { return keptReading_.load(std::memory_order_relaxed); }
+  /// Tells the keeper that the clock is read.
+  void markRead() { readSinceRefresh_.store(true, std::memory_order_relaxed); }
+  /// Whether the keeper is parked (this reads nothing, and wakes nothing).
+  bool parked() const { return loadKept() == kParked; }
+
   /// Makes the clock keep itself from now on, stored anew every
   /// kKeeperPeriod by a thread (withThread), or only at refresh(). False,
   /// and the readings still go to the kernel, when no thread could start.
   bool startKeeping(bool withThread);
   /// One reading of the kernel's clock, stored as what a kept clock's
   /// readings give. Only the keeper calls it while its thread runs.
-  void refresh() { keptReading_.store(readKernel(), std::memory_order_relaxed); }
+  void refresh() { keptReading_.store(readKernel(keeper_), std::memory_order_relaxed); }
+  /// Stores kParked as a parking keeper does, for a clock kept by hand: its
+  /// readings go to the kernel until the next refresh().
+  void park() { keptReading_.store(kParked, std::memory_order_release); }
 
   /// The clock read: CLOCK_REALTIME_COARSE or CLOCK_REALTIME.
   clockid_t clock() const { return clock_; }
 
  private:
+  /// What turns the seconds of a reading into hundredths since midnight:
+  /// the zone, and the second of the last reading (none yet: a second no
+  /// clock reads) with its hundredths since midnight, as the seconds change
+  /// far less often than the clock is read. One for each thread that reads
+  /// the kernel.
+  struct Reckoner {
+    LocalOffset offset;
+    std::time_t second = std::numeric_limits<std::time_t>::min();
+    std::uint32_t secondHundredths = 0;
+  };
+
   /// A reading made through the kernel.
-  std::uint32_t readKernel() {
+  std::uint32_t readKernel(Reckoner& reckoner) {
     struct timespec now = {};
     read_(clock_, &now);
-    if (now.tv_sec != second_) newSecond(now.tv_sec);
+    if (now.tv_sec != reckoner.second) newSecond(reckoner, now.tv_sec);
     // Unsigned, the division is a multiply and a shift; signed, it takes
     // two more steps and a correction.
-    return secondHundredths_ + static_cast<std::uint32_t>(now.tv_nsec) / 10000000u;
+    return reckoner.secondHundredths + static_cast<std::uint32_t>(now.tv_nsec) / 10000000u;
   }
-  /// The second of a reading seen for the first time: its hundredths since
-  /// midnight.
-  void newSecond(std::time_t second);
+  /// The second of a reading seen for the first time.
+  static void newSecond(Reckoner& reckoner, std::time_t second);
+  /// A reading of a kept clock whose keeper is parked.
+  std::uint32_t readWhileParked();
   /// The keeper thread's loop.
   void keep();
 
   ReadFunction read_;
   clockid_t clock_;
-  LocalOffset offset_;
-  // The second of the last reading (none yet: a second no clock reads) and
-  // its hundredths since midnight: the seconds change far less often than
-  // the clock is read.
-  std::time_t second_ = std::numeric_limits<std::time_t>::min();
-  std::uint32_t secondHundredths_ = 0;
-
+  Reckoner reader_;  ///< the reader's, at every reading through the kernel
   std::uint32_t untilKept_ = 0;  ///< readings before keeping starts; 0: not by itself
   bool kept_ = false;
   std::atomic<std::uint32_t> keptReading_{0};
+  std::atomic<std::uint32_t> wakes_{0};  ///< moved on to wake a parked keeper
   std::atomic<bool> stopKeeper_{false};
-  std::thread keeper_;
+  Reckoner keeper_;  ///< the keeper's, at refresh()
+  // Stored at every reading and taken by the keeper once a period: on a
+  // cache line of its own, away from what the reader and the keeper read.
+  alignas(64) std::atomic<bool> readSinceRefresh_{false};
+  alignas(64) std::thread keeperThread_;
 };
 
 }  // namespace jabberix

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sys/auxv.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/vdso.h"
@@ -83,9 +85,9 @@ TEST(SystemClock, KeptReadingsAreTheLastRefresh) {
   gReadings = {{1700000000, 120000000}, {1700000000, 130000000}, {1700000001, 0}};
   gRead = 0;
   SystemClock clock(fakeRead, CLOCK_REALTIME_COARSE, LocalOffset(zoneSecondOfDay));
-  ASSERT_EQ(clock.kept(), nullptr);
+  ASSERT_FALSE(clock.kept());
   ASSERT_TRUE(clock.startKeeping(false));
-  ASSERT_NE(clock.kept(), nullptr);
+  ASSERT_TRUE(clock.kept());
   ASSERT_EQ(gRead, 1u);
   const std::uint32_t first = static_cast<std::uint32_t>(zoneSecondOfDay(1700000000) * 100 + 12);
   for (int i = 0; i < 3; ++i) {
@@ -98,6 +100,20 @@ TEST(SystemClock, KeptReadingsAreTheLastRefresh) {
   clock.refresh();
   EXPECT_EQ(clock.hundredths(), static_cast<std::uint32_t>(zoneSecondOfDay(1700000001) * 100));
   EXPECT_EQ(gRead, 3u);
+
+  // Parked, each reading is one of the kernel's, until a refresh.
+  gReadings.push_back({1700000001, 50000000});
+  gReadings.push_back({1700000002, 70000000});
+  gReadings.push_back({1700000003, 0});
+  clock.park();
+  EXPECT_TRUE(clock.parked());
+  EXPECT_EQ(clock.hundredths(), static_cast<std::uint32_t>(zoneSecondOfDay(1700000001) * 100 + 5));
+  EXPECT_EQ(clock.ticks(), ticksFromHundredths(static_cast<std::uint32_t>(zoneSecondOfDay(1700000002) * 100 + 7)));
+  EXPECT_EQ(gRead, 5u);
+  clock.refresh();
+  EXPECT_FALSE(clock.parked());
+  EXPECT_EQ(clock.hundredths(), static_cast<std::uint32_t>(zoneSecondOfDay(1700000003) * 100));
+  EXPECT_EQ(gRead, 6u);
 }
 
 // The real clock keeps itself at its kReadingsBeforeKeeping-th reading, and
@@ -108,10 +124,10 @@ TEST(SystemClock, TheRealClockKeepsItselfAfterItsFirstReadings) {
   SystemClock kernel(SystemClock::Keeping::never);
   SystemClock clock;
   for (std::uint32_t i = 1; i < SystemClock::kReadingsBeforeKeeping; ++i) clock.hundredths();
-  ASSERT_EQ(clock.kept(), nullptr);
+  ASSERT_FALSE(clock.kept());
   const std::uint32_t before = kernel.hundredths();
   const std::uint32_t at = clock.hundredths();
-  if (clock.kept() == nullptr) GTEST_SKIP() << "no thread could be started";
+  if (!clock.kept()) GTEST_SKIP() << "no thread could be started";
   std::uint32_t last = at;
   for (int i = 0; i < 1000; ++i) {
     const std::uint32_t reading = clock.hundredths();
@@ -122,7 +138,37 @@ TEST(SystemClock, TheRealClockKeepsItselfAfterItsFirstReadings) {
     ASSERT_LE(last, reading);
     last = reading;
   }
-  EXPECT_EQ(SystemClock(SystemClock::Keeping::never).kept(), nullptr);
+  EXPECT_FALSE(SystemClock(SystemClock::Keeping::never).kept());
+}
+
+/// Polls until done() holds, for ten seconds at most.
+template <class Done>
+bool eventually(Done done) {
+  for (int i = 0; i < 10000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
+// A keeper that nobody reads parks. The reading after is the kernel's, made
+// then, and wakes the keeper, which refreshes again and parks again when
+// left alone; destroying the clock ends a parked keeper.
+TEST(SystemClock, AnUnreadKeeperParksAndAReadingWakesIt) {
+  SystemClock kernel(SystemClock::Keeping::never);
+  SystemClock clock(SystemClock::Keeping::never);
+  if (!clock.startKeeping(true)) GTEST_SKIP() << "no thread could be started";
+  for (int spell = 0; spell < 3; ++spell) {
+    ASSERT_TRUE(eventually([&] { return clock.parked(); })) << spell;
+    const std::uint32_t before = kernel.hundredths();
+    const std::uint32_t reading = clock.hundredths();
+    const std::uint32_t after = kernel.hundredths();
+    if (after < before) GTEST_SKIP() << "the readings passed midnight or the clock was set back";
+    ASSERT_LE(before, reading) << spell;
+    ASSERT_LE(reading, after) << spell;
+    ASSERT_TRUE(eventually([&] { return !clock.parked(); })) << spell;
+  }
+  ASSERT_TRUE(eventually([&] { return clock.parked(); }));
 }
 
 }  // namespace
