@@ -16,12 +16,18 @@ struct RandomSource {
 };
 
 /// seed := seed * 134775813 + 1, modulo 2^32.
-inline void advanceSeed(RandomSource& r) { r.seed = r.seed * 134775813u + 1u; }
+constexpr void advanceSeed(RandomSource& r) { r.seed = r.seed * 134775813u + 1u; }
 
-/// Advances the seed and returns its upper 16 bits modulo n; 0 for n = 0.
+/// A draw below n from a seed just advanced: its upper 16 bits modulo n; 0
+/// for n = 0.
+constexpr std::uint16_t drawnBelow(std::uint32_t seed, std::uint16_t n) {
+  return n == 0 ? 0 : static_cast<std::uint16_t>((seed >> 16) % n);
+}
+
+/// Advances the seed and returns drawnBelow(n) of it.
 inline std::uint16_t randomBelow(RandomSource& r, std::uint16_t n) {
   advanceSeed(r);
-  return n == 0 ? 0 : static_cast<std::uint16_t>((r.seed >> 16) % n);
+  return drawnBelow(r.seed, n);
 }
 
 /// The 16-bit value rotated right by count + 1 positions.

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "babble/random_source.h"
+
 namespace jabberix {
 
 /// The most draws ahead a jump is tabled for.
@@ -18,24 +20,22 @@ struct SeedJump {
   std::uint32_t plus;
 };
 
-/// A(k) and C(k) for k = 0..kMaxSeedJump, of advanceSeed's multiplier and
-/// increment (random_source.h; its tests hold the two to each other).
+/// A(k) and C(k) for k = 0..kMaxSeedJump, by advanceSeed itself: k steps
+/// take 0 to C(k) and 1 to A(k) + C(k).
 inline constexpr std::array<SeedJump, kMaxSeedJump + 1> kSeedJumps = [] {
   std::array<SeedJump, kMaxSeedJump + 1> jumps{};
-  jumps[0] = {1u, 0u};
-  for (unsigned k = 1; k <= kMaxSeedJump; ++k)
-    jumps[k] = {jumps[k - 1].times * 134775813u, jumps[k - 1].plus * 134775813u + 1u};
+  RandomSource fromZero{.seed = 0}, fromOne{.seed = 1};
+  for (unsigned k = 0; k <= kMaxSeedJump; ++k) {
+    jumps[k] = {fromOne.seed - fromZero.seed, fromZero.seed};
+    advanceSeed(fromZero);
+    advanceSeed(fromOne);
+  }
   return jumps;
 }();
 
 /// The seed after k calls of advanceSeed on `seed` (k <= kMaxSeedJump).
 constexpr std::uint32_t seedAfter(std::uint32_t seed, unsigned k) {
   return kSeedJumps[k].times * seed + kSeedJumps[k].plus;
-}
-
-/// What randomBelow(n) returns when its advance has left the seed at `seed`.
-constexpr std::uint16_t drawnBelow(std::uint32_t seed, std::uint16_t n) {
-  return n == 0 ? 0 : static_cast<std::uint16_t>((seed >> 16) % n);
 }
 
 }  // namespace jabberix

@@ -66,6 +66,8 @@ void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow,
   const std::uint32_t s = random.seed;
   auto draw = [s](unsigned k, std::uint16_t n) { return drawnBelow(seedAfter(s, k), n); };
   const std::uint16_t phrases = store.count();
+  // Draw 2 is below 8 or below 4: drawnBelow()'s remainder, taken as a
+  // mask, since both are powers of two.
   const unsigned fragmentCount = (seedAfter(s, 2) >> 16) & (draw(1, 3) == 0 ? 7u : 3u);
   const unsigned joinerDraws = fragmentCount > 0 ? 1u : 0u;
   const auto openingSlot = static_cast<std::uint16_t>(draw(3, phrases) + 1);

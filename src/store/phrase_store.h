@@ -102,7 +102,7 @@ class PhraseStore {
 
  private:
   // Nothing set at construction, so that a chunk can be made without
-  // writing it; makeChunk() clears it.
+  // writing it; makeChunks() clears it.
   struct Block {
     std::uint8_t length;
     std::array<char, kPhraseLength> bytes;

@@ -117,10 +117,9 @@ void paragraphIndent(FlowWriter& flow, Output& out) {
   flow.column = 3;
 }
 
-/// Before a sentence's opening piece: a paragraph break (not at the start
-/// of the run, nor right after a wrap), and the run's first-line indent.
-/// Inline, for the writer's two uses: the tests are made at every
-/// sentence, the breaks seldom.
+/// A paragraph break: two counted line ends and the paragraph's indent.
+/// Out of line, as is the first-line indent: openSentence() makes its tests
+/// at every sentence, the breaks come seldom.
 [[gnu::noinline]] void breakParagraph(FlowWriter& flow, Console& console) {
   countedLineEnd(flow, console);
   countedLineEnd(flow, console);
@@ -143,6 +142,10 @@ void paragraphIndent(FlowWriter& flow, Output& out) {
   flow.linesWritten = flow.linesWritten < kMost - 1 ? flow.linesWritten + 2 : kMost;
   flow.column = 3;
 }
+
+/// Before a sentence's opening piece: a paragraph break (not at the start
+/// of the run, nor right after a wrap), and the run's first-line indent.
+/// Inline, for the writer's two uses.
 inline void openSentence(FlowWriter& flow, Console& console, PieceStart start) {
   if (start == PieceStart::Paragraph && flow.linesWritten != 0 && flow.column != 1) breakParagraph(flow, console);
   if (flow.linesWritten == 0 && !flow.firstLineDone) [[unlikely]]
@@ -195,7 +198,7 @@ void writeChunks(FlowWriter& flow, Console& console, std::string_view text) {
   ++flow.column;
 }
 
-/// copyPiece(), inline for the writer's two uses.
+/// copyPiece(), inline for the writer's own uses.
 inline std::size_t copyPieceInline(const PieceText& piece, char* to) {
   static_assert(kMaxFragmentLength <= 2 * kPieceReadAhead, "a fragment goes out in at most two copies");
   static_assert(2 * kPieceReadAhead <= kMaxPieceLength, "every copy stays in the room");
@@ -207,10 +210,10 @@ inline std::size_t copyPieceInline(const PieceText& piece, char* to) {
   // empty; from the fragment, not from the copy just made.
   const char first = fragment.data()[0];
   to[0] = static_cast<char>(first - 32 * (piece.capitalised() & (first >= 'a') & (first <= 'z')));
-  std::uint64_t tail = piece.tailBits();
+  std::uint64_t tail = piece.tail().bits;
   if constexpr (std::endian::native == std::endian::big) tail = __builtin_bswap64(tail);
   std::memcpy(to + fragment.size(), &tail, sizeof tail);
-  return fragment.size() + piece.tailSize();
+  return fragment.size() + piece.tail().size;
 }
 
 /// The piece through the chunk loop, from a copy of its bytes.
@@ -226,7 +229,7 @@ inline std::size_t copyPieceInline(const PieceText& piece, char* to) {
 /// with bytes past the end.
 inline void copyPieceFrom(const PieceText& piece, std::size_t from, char* to) {
   const std::string_view fragment = piece.fragment();
-  std::uint64_t tail = piece.tailBits();
+  std::uint64_t tail = piece.tail().bits;
   if (from <= fragment.size()) [[likely]] {
     std::memcpy(to, fragment.data() + from, kPieceReadAhead);
     if (fragment.size() - from > kPieceReadAhead) [[unlikely]]
@@ -261,7 +264,7 @@ static_assert(kMaxSentencePieces * (kShortPiece + kShortPiece * (2 + kMaxIndent)
 /// closing space.
 inline std::uint64_t pieceSpaces(const PieceText& piece, std::size_t covered) {
   const std::string_view fragment = piece.fragment();
-  const std::uint64_t tail = piece.tailBits();
+  const std::uint64_t tail = piece.tail().bits;
   std::uint64_t tailSpaces = 0;
 #if JABBERIX_SSE2
   tailSpaces = static_cast<unsigned>(_mm_movemask_epi8(

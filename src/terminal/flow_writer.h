@@ -89,10 +89,7 @@ class PieceText {
   std::string_view fragment() const { return {fragment_, size_}; }
   bool capitalised() const { return capitalise_; }
   const Tail& tail() const { return *tail_; }
-  /// The tail as Tail::bits has it.
-  std::uint64_t tailBits() const { return tail_->bits; }
-  std::size_t tailSize() const { return tail_->size; }
-  std::size_t size() const { return fragment().size() + tailSize(); }
+  std::size_t size() const { return size_ + tail_->size; }
 
  private:
   friend class PieceBuffer;

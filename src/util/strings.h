@@ -12,7 +12,6 @@ namespace jabberix {
 /// The bound of every text the program handles: 255 bytes.
 inline constexpr std::size_t kTextBound = 255;
 
-inline bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline char upperCaseChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 /// 'a'..'z' to 'A'..'Z'; every other byte unchanged.

@@ -68,7 +68,7 @@ class ScriptedPlatform : public Platform {
  private:
   /// Standard output and what it collected. Its buffer is large, and
   /// making one (and its pages) cost a fuzzer's short run more than the
-  /// run itself, so a finished platform leaves its channel to the next one
+  /// run itself, so a finished platform leaves its channel to the next
   /// one, emptied.
   struct Channel;
   struct SpareChannels;
