@@ -14,7 +14,6 @@
 #include "driver/program.h"
 #include "platform/failure.h"
 #include "platform/linux_platform.h"
-#include "platform/signals.h"
 #include "platform/wait_ready.h"
 
 namespace {
@@ -66,8 +65,10 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 256 << 10);
   // A reader that goes away ends the program quietly, as in any pipeline.
   signal(SIGPIPE, SIG_DFL);
-  // Every signal that ends the program puts the terminal back first.
-  jabberix::installSignalHandlers();
+  // A write beyond the file-size limit fails with EFBIG, reported like a
+  // full disk, instead of ending the program. The signals that do end it
+  // are caught once there is a terminal to put back or to write to.
+  signal(SIGXFSZ, SIG_IGN);
   jabberix::reserveStandardDescriptors();
   try {
     return run(argc, argv);

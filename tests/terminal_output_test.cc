@@ -84,7 +84,8 @@ TEST(TerminalOutput, WhatWasProducedShowsBeforeStandardInputIsRead) {
 
 TEST(TerminalOutput, ASignalThatEndsTheProgramWritesTheLineUnderWayFirst) {
   // In a child of its own, as the program is set up for a terminal: the
-  // handlers, the output they must show and a farewell after it.
+  // output the handlers must show (which installs them) and a farewell
+  // after it.
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
   const pid_t pid = fork();
@@ -99,7 +100,6 @@ TEST(TerminalOutput, ASignalThatEndsTheProgramWritesTheLineUnderWayFirst) {
       }
     } sink(pipeFds[1]);
     Output out(sink, true);
-    installSignalHandlers();
     setSignalOutput(pipeFds[1], &out);
     setSignalFarewell(pipeFds[1], "|farewell");
     out.write("a whole line");

@@ -201,11 +201,11 @@ void installSignalHandlers() {
   ending.sa_flags = SA_SIGINFO | SA_ONSTACK;
   for (int sig : kEndingSignals) catchEnding(sig, ending);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) catchEnding(sig, ending);
-  signal(SIGXFSZ, SIG_IGN);
   sigprocmask(SIG_SETMASK, &mask, nullptr);
 }
 
 void setSignalOutput(int fd, const Output* out) {
+  if (fd >= 0) installSignalHandlers();
   gOutput = nullptr;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   gOutputFd = fd;

@@ -22,16 +22,20 @@ namespace jabberix {
 /// program ended by the signal it got. A signal that the program was started
 /// with ignored stays ignored (as under nohup).
 ///
-/// SIGXFSZ is ignored instead: a write beyond the file-size limit then fails
-/// with EFBIG and is reported like a full disk.
-///
-/// Only the first call does anything.
+/// Only the first call does anything. The handlers have work only once
+/// there is a terminal to put back or to write to, so setSignalOutput()
+/// with a descriptor and a KeyMode make this call themselves: a run into a
+/// file or a pipe, which a signal may simply end, spends none of its start
+/// on some fifty actions. (SIGXFSZ is the program's own business: main
+/// ignores it, so that a write beyond the file-size limit fails with EFBIG
+/// and is reported like a full disk.)
 void installSignalHandlers();
 
 /// Standard output on fd as the handler finds it: the bytes it has collected
 /// and not yet written (the line under way to a terminal) are written before
 /// the farewell, so that what was produced up to the signal is shown. The
-/// Output must outlive the call, or be withdrawn first with nullptr.
+/// Output must outlive the call, or be withdrawn first with nullptr. With a
+/// descriptor, the handlers are installed first.
 void setSignalOutput(int fd, const Output* out);
 
 /// The most bytes setSignalFarewell() keeps.
