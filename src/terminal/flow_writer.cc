@@ -45,20 +45,16 @@ inline std::uint64_t spacesIn64(const char* at) {
 /// the bytes whose every space is a mispredicted branch.
 class SpaceBits {
  public:
-  /// SSE2 reads the text 64 bytes at a time, up to 63 past its end: the
+  /// The text is read 64 bytes at a time, up to 63 past its end: the
   /// chunk loop's text has that much room after it.
   explicit SpaceBits(std::string_view text) : size_(text.size()) {
     static_assert(Output::kReadAhead >= 63, "a piece's spaces are read 64 bytes at a time");
     static_assert(kMaxPieceLength <= 128, "a piece's spaces fit two 64-bit words");
-#if JABBERIX_SSE2
     // The first 64 bytes whatever the length (the loop's end would be
     // mispredicted more often than not), the next 64 for a long piece.
     bits_[0] = spacesIn64(text.data());
     if (size_ > 64) [[unlikely]]
       bits_[1] = spacesIn64(text.data() + 64);
-#else
-    for (std::size_t i = 0; i < size_; ++i) bits_[i / 64] |= std::uint64_t{text[i] == ' '} << (i % 64);
-#endif
     // Only the piece's own bytes count.
     if (size_ < 64) {
       bits_[0] &= (std::uint64_t{1} << size_) - 1;
