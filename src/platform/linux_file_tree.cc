@@ -79,12 +79,12 @@ class LinuxListing : public DirectoryListing {
 /// the file will fill are asked for in one go first.
 class FileSource : public ByteSource {
  public:
-  FileSource(int fd, std::string name, std::uint64_t fileSize) : bytes_(fd, std::move(name), true), left_(fileSize) {}
+  FileSource(int fd, std::string name, std::uint64_t fileSize) : bytes_(fd, std::move(name), true), fileSize_(fileSize) {}
 
   std::size_t read(char* buffer, std::size_t size) override {
     if (!prefaulted_) {
       prefaulted_ = true;
-      prefaultForWriting(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(size, left_)));
+      prefaultForWriting(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(size, fileSize_)));
     }
     return bytes_.read(buffer, size);
   }
@@ -92,7 +92,7 @@ class FileSource : public ByteSource {
 
  private:
   FdSource bytes_;
-  std::uint64_t left_;
+  std::uint64_t fileSize_;  ///< the length when opened; only the first read needs it
   bool prefaulted_ = false;
 };
 
