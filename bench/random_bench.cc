@@ -16,26 +16,45 @@
 namespace jabberix {
 namespace {
 
+/// Between two steps, as a sentence does, branches that go each way at
+/// random: the eight-step cycle of the variants is then no longer a pattern
+/// that the branch predictor learns, as it learns it in a loop of steps
+/// alone.
+std::uint32_t branchesBetween(std::uint32_t& x) {
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  std::uint32_t sum = 0;
+  for (std::uint32_t i = 0; i < (x & 15u); ++i) sum += (x >> i) & 1u ? i : 1u;
+  return sum;
+}
+
+/// Stirring steps, one after another or (kAmidBranches) each after the
+/// branches a sentence has between two: the loop of every stirring
+/// benchmark here, with the random source's seed kept live.
+template <bool kAmidBranches, class Step>
+void stirSteps(benchmark::State& state, Step step) {
+  RandomSource random;
+  std::uint32_t x = 2463534242u;
+  for (auto _ : state) {
+    if constexpr (kAmidBranches) benchmark::DoNotOptimize(branchesBetween(x));
+    step(random);
+    benchmark::DoNotOptimize(random.seed);
+  }
+}
+
 // The stirring step of a --seed run: its virtual clock read through the
 // platform's calls, as the scripted platform offers it, and read directly,
 // as the Linux platform does.
 void BM_StirSeed(benchmark::State& state) {
   ScriptedPlatform platform(4321);
-  RandomSource random;
-  for (auto _ : state) {
-    stirSeed(random, platform);
-    benchmark::DoNotOptimize(random.seed);
-  }
+  stirSteps<false>(state, [&](RandomSource& random) { stirSeed(random, platform); });
 }
 BENCHMARK(BM_StirSeed);
 
 void BM_StirSeedVirtualClockDirect(benchmark::State& state) {
   LinuxPlatform platform(4321);
-  RandomSource random;
-  for (auto _ : state) {
-    stirSeed(random, platform);
-    benchmark::DoNotOptimize(random.seed);
-  }
+  stirSteps<false>(state, [&](RandomSource& random) { stirSeed(random, platform); });
 }
 BENCHMARK(BM_StirSeedVirtualClockDirect);
 
@@ -57,48 +76,19 @@ void stirSeedBySwitch(RandomSource& r, VirtualClock& clock, Platform& platform) 
 
 void BM_StirSeedVirtualClockBySwitch(benchmark::State& state) {
   LinuxPlatform platform(4321);
-  RandomSource random;
-  for (auto _ : state) {
-    stirSeedBySwitch(random, *platform.virtualClock(), platform);
-    benchmark::DoNotOptimize(random.seed);
-  }
+  stirSteps<false>(state, [&](RandomSource& random) { stirSeedBySwitch(random, *platform.virtualClock(), platform); });
 }
 BENCHMARK(BM_StirSeedVirtualClockBySwitch);
 
-/// Between two steps, as a sentence does, branches that go each way at
-/// random: the eight-step cycle of the variants is then no longer a pattern
-/// that the branch predictor learns, as it learns it in a loop of steps
-/// alone.
-std::uint32_t branchesBetween(std::uint32_t& x) {
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  std::uint32_t sum = 0;
-  for (std::uint32_t i = 0; i < (x & 15u); ++i) sum += (x >> i) & 1u ? i : 1u;
-  return sum;
-}
-
 void BM_StirSeedVirtualClockDirectAmidBranches(benchmark::State& state) {
   LinuxPlatform platform(4321);
-  RandomSource random;
-  std::uint32_t x = 2463534242u;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(branchesBetween(x));
-    stirSeed(random, platform);
-    benchmark::DoNotOptimize(random.seed);
-  }
+  stirSteps<true>(state, [&](RandomSource& random) { stirSeed(random, platform); });
 }
 BENCHMARK(BM_StirSeedVirtualClockDirectAmidBranches);
 
 void BM_StirSeedVirtualClockBySwitchAmidBranches(benchmark::State& state) {
   LinuxPlatform platform(4321);
-  RandomSource random;
-  std::uint32_t x = 2463534242u;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(branchesBetween(x));
-    stirSeedBySwitch(random, *platform.virtualClock(), platform);
-    benchmark::DoNotOptimize(random.seed);
-  }
+  stirSteps<true>(state, [&](RandomSource& random) { stirSeedBySwitch(random, *platform.virtualClock(), platform); });
 }
 BENCHMARK(BM_StirSeedVirtualClockBySwitchAmidBranches);
 
@@ -216,11 +206,7 @@ class KernelClockPlatform : public ScriptedPlatform {
 // calls.
 void BM_LinuxStirSeed(benchmark::State& state) {
   KernelClockPlatform platform;
-  RandomSource random;
-  for (auto _ : state) {
-    stirSeed(random, platform);
-    benchmark::DoNotOptimize(random.seed);
-  }
+  stirSteps<false>(state, [&](RandomSource& random) { stirSeed(random, platform); });
 }
 BENCHMARK(BM_LinuxStirSeed);
 
@@ -231,13 +217,7 @@ BENCHMARK(BM_LinuxStirSeed);
 // predictor no longer learns).
 void BM_LinuxStirSeedAmidBranches(benchmark::State& state) {
   KernelClockPlatform platform;
-  RandomSource random;
-  std::uint32_t x = 2463534242u;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(branchesBetween(x));
-    stirSeed(random, platform);
-    benchmark::DoNotOptimize(random.seed);
-  }
+  stirSteps<true>(state, [&](RandomSource& random) { stirSeed(random, platform); });
 }
 BENCHMARK(BM_LinuxStirSeedAmidBranches);
 
@@ -247,23 +227,13 @@ void BM_LinuxStirSeedKeptAmidBranches(benchmark::State& state) {
   LinuxPlatform platform(std::nullopt);
   for (std::uint32_t i = 0; i < SystemClock::kReadingsBeforeKeeping; ++i) timeOfDayValue(platform);
   if (!platform.systemClock()->kept()) state.SkipWithError("the clock does not keep itself");
-  RandomSource random;
-  std::uint32_t x = 2463534242u;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(branchesBetween(x));
-    stirSeed(random, platform);
-    benchmark::DoNotOptimize(random.seed);
-  }
+  stirSteps<true>(state, [&](RandomSource& random) { stirSeed(random, platform); });
 }
 BENCHMARK(BM_LinuxStirSeedKeptAmidBranches);
 
 void BM_LinuxStirSeedThroughCalls(benchmark::State& state) {
   ThroughCalls platform;
-  RandomSource random;
-  for (auto _ : state) {
-    stirSeed(random, platform);
-    benchmark::DoNotOptimize(random.seed);
-  }
+  stirSteps<false>(state, [&](RandomSource& random) { stirSeed(random, platform); });
 }
 BENCHMARK(BM_LinuxStirSeedThroughCalls);
 
