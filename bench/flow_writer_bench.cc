@@ -33,6 +33,16 @@ class DroppingPlatform : public ScriptedPlatform {
   Output dropping_{drop_, false};
 };
 
+/// What each writer benchmark writes with: a line budget that never runs
+/// out, and blocks that go nowhere.
+struct Writing {
+  Writing() { settings.lineBudget = 1 << 30; }
+  TerminalSettings settings;
+  DroppingPlatform platform;
+  Console console{platform, settings};
+  FlowWriter flow;
+};
+
 constexpr std::array<Tail, 13> kEndings = {"... ", ". ", ". ", "! ", "? ", ", ", ". ",
                                            ". ",   ", ", "! ", ", ", ": ", "; "};
 constexpr Tail kCommaJoiner(", ");
@@ -105,11 +115,9 @@ const Babble& babble() {
 
 void BM_WriteFlowing(benchmark::State& state) {
   const Babble& b = babble();
-  TerminalSettings settings;
-  settings.lineBudget = 1 << 30;
-  DroppingPlatform platform;
-  Console console(platform, settings);
-  FlowWriter flow;
+  Writing w;
+  FlowWriter& flow = w.flow;
+  Console& console = w.console;
   PieceBuffer buffer;
   std::size_t bytes = 0;
   while (state.KeepRunningBatch(static_cast<benchmark::IterationCount>(b.pieces.size()))) {
@@ -130,11 +138,9 @@ BENCHMARK(BM_WriteFlowing);
 /// counted in pieces, as BM_WriteFlowing.
 void BM_WriteSentences(benchmark::State& state) {
   const Babble& b = babble();
-  TerminalSettings settings;
-  settings.lineBudget = 1 << 30;
-  DroppingPlatform platform;
-  Console console(platform, settings);
-  FlowWriter flow;
+  Writing w;
+  FlowWriter& flow = w.flow;
+  Console& console = w.console;
   PieceBuffer buffer;
   std::size_t bytes = 0;
   std::array<PieceText, kMaxSentencePieces> sentence;
@@ -164,11 +170,9 @@ void BM_WriteFlowingMadePieces(benchmark::State& state) {
   for (const Piece& p : b.pieces)
     texts.push_back(std::string(b.store.text(p.slot).substr(p.start, p.size)) +
                     std::string(p.tail->bytes.data(), p.tail->size));
-  TerminalSettings settings;
-  settings.lineBudget = 1 << 30;
-  DroppingPlatform platform;
-  Console console(platform, settings);
-  FlowWriter flow;
+  Writing w;
+  FlowWriter& flow = w.flow;
+  Console& console = w.console;
   test_support::PieceMaker makePiece;
   std::size_t bytes = 0;
   while (state.KeepRunningBatch(static_cast<benchmark::IterationCount>(texts.size()))) {
