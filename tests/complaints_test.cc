@@ -187,7 +187,8 @@ TEST(Complaints, OpeningsThatFailForWantOfDescriptorsGiveTheSystemsReason) {
   // Three nested scripts hold three descriptors; with room for six, the
   // innermost script can open nothing more. (Names in upper case, as the
   // options reach the file system, so that no directory is read to find
-  // them.)
+  // them; but for one script in lower case, which can only be found by
+  // listing the directory.)
   TempDir dir;
   dir.file("stdin", "");
   dir.dir("SUB");
@@ -196,18 +197,21 @@ TEST(Complaints, OpeningsThatFailForWantOfDescriptorsGiveTheSystemsReason) {
   dir.file("GOOD.SCR", "/MY3\n");
   dir.file("C1.SCR", "/SCC2.SCR\n");
   dir.file("C2.SCR", "/SCC3.SCR\n");
-  dir.file("C3.SCR", "/SCGOOD.SCR\n/FSUB/*.TXT\n/FSAMPLE.TXT\n");
+  dir.file("lower.scr", "/MY3\n");
+  dir.file("C3.SCR", "/SCGOOD.SCR\n/SClower.scr\n/FSUB/*.TXT\n/FSAMPLE.TXT\n");
   const Outcome run = runIn(dir, {"/SCC1.SCR"}, 6);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, kBannerLine +
                          "File not found: \"GOOD.SCR\"\r\n"
+                         "File not found: \"LOWER.SCR\"\r\n"
                          "Parsing: SUB/*.TXT\r\n"
                          "Parsing: SAMPLE.TXT\r\n"
                          "File not found: \"SAMPLE.TXT\"\r\n");
   EXPECT_EQ(run.err,
             "jabberix: C3.SCR:1: cannot open \"GOOD.SCR\": Too many open files\n"
-            "jabberix: C3.SCR:2: cannot search the directory of \"SUB/*.TXT\": Too many open files\n"
-            "jabberix: C3.SCR:3: cannot open \"SAMPLE.TXT\": Too many open files\n");
+            "jabberix: C3.SCR:2: cannot search the directory of \"LOWER.SCR\": Too many open files\n"
+            "jabberix: C3.SCR:3: cannot search the directory of \"SUB/*.TXT\": Too many open files\n"
+            "jabberix: C3.SCR:4: cannot open \"SAMPLE.TXT\": Too many open files\n");
 }
 
 TEST(Complaints, AnUnreadableFileOrDirectoryGivesTheSystemsReason) {
@@ -219,11 +223,16 @@ TEST(Complaints, AnUnreadableFileOrDirectoryGivesTheSystemsReason) {
   const std::string closed = dir.dir("closed");
   dir.file("closed/a.txt", "text\n");
   ASSERT_EQ(chmod(closed.c_str(), 0), 0);
-  const Outcome run = runIn(dir, {"/SClocked.scr", "/Fclosed/*.txt", "/MY2"});
+  // Passed through but not listed: a name in it is found only as written.
+  const std::string shut = dir.dir("shut");
+  dir.file("shut/a.scr", "/MY3\n");
+  ASSERT_EQ(chmod(shut.c_str(), 0111), 0);
+  const Outcome run = runIn(dir, {"/SClocked.scr", "/Fclosed/*.txt", "/SCshut/a.scr", "/MY2"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
             "jabberix: cannot open \"LOCKED.SCR\": Permission denied\n"
-            "jabberix: cannot search the directory of \"CLOSED/*.TXT\": Permission denied\n");
+            "jabberix: cannot search the directory of \"CLOSED/*.TXT\": Permission denied\n"
+            "jabberix: cannot search the directory of \"SHUT/A.SCR\": Permission denied\n");
 }
 
 }  // namespace

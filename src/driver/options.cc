@@ -128,9 +128,16 @@ void runOptionScript(ProgramState& state, std::string_view name) {
     writeQuotedName(state.messages, "Too many option scripts: ", name);
     return;
   }
-  if (int error = state.platform.fileOpenError(name); error != 0) {
+  int searchError = 0;
+  if (int error = state.platform.fileOpenError(name, &searchError); error != 0) {
     writeQuotedName(state.messages, "File not found: ", name);
-    if (!isMissing(error))
+    // A directory on the way that cannot be listed hides a name written in
+    // another case: the script may be there, and the user is told why it
+    // was not found, as for a pattern.
+    if (searchError != 0)
+      state.messages.complain("cannot search the directory of " + quotedName(name) + ": " +
+                              fileProblemText(searchError));
+    else if (!isMissing(error))
       state.messages.complain("cannot open " + quotedName(name) + ": " + fileProblemText(error));
     return;
   }

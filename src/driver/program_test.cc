@@ -255,10 +255,24 @@ TEST(Program, FilesWithoutRightsInMemoryGiveTheSystemsReasonToRootToo) {
   files.setReadable("locked.scr", false);
   files.file("closed/a.txt", "text\r\n");
   files.setReadable("closed", false);
-  EXPECT_EQ(runProgram(platform, {"/SClocked.scr", "/Fclosed/*.txt", "/MY2"}), 0);
+  // A folder that can be passed through but not listed: the names in it
+  // that differ in case from what the user wrote cannot be found.
+  files.file("shut/a.scr", "/MY3\r\n");
+  files.file("shut/deeper/a.txt", "text\r\n");
+  files.setReadable("shut", false);
+  EXPECT_EQ(runProgram(platform, {"/SClocked.scr", "/Fclosed/*.txt", "/SCshut/a.scr", "/Fshut/deeper/*.txt", "/MY2"}),
+            0);
+  EXPECT_NE(platform.written().find("File not found: \"LOCKED.SCR\"\r\n"
+                                    "Parsing: CLOSED/*.TXT\r\n"
+                                    "File not found: \"SHUT/A.SCR\"\r\n"
+                                    "Parsing: SHUT/DEEPER/*.TXT\r\n\r\n"),
+            std::string::npos)
+      << platform.written();
   EXPECT_EQ(platform.errors,
             "jabberix: cannot open \"LOCKED.SCR\": Permission denied\n"
-            "jabberix: cannot search the directory of \"CLOSED/*.TXT\": Permission denied\n");
+            "jabberix: cannot search the directory of \"CLOSED/*.TXT\": Permission denied\n"
+            "jabberix: cannot search the directory of \"SHUT/A.SCR\": Permission denied\n"
+            "jabberix: cannot search the directory of \"SHUT/DEEPER/*.TXT\": Permission denied\n");
 
   // A match that cannot be read ends the run with status 1.
   ScriptedPlatform second;

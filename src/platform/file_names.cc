@@ -112,7 +112,8 @@ bool matchesWildcard(std::string_view pattern, std::string_view name) {
   return wildcardAt(pattern, name);
 }
 
-std::string resolveName(FileTree& files, std::string_view name) {
+std::string resolveName(FileTree& files, std::string_view name, int* searchError) {
+  if (searchError != nullptr) *searchError = 0;
   // The name as written, its separators made single slashes: when that
   // exists, every component on its way exists as written too (the lookup
   // went through each), so it is the answer, found by one look-up instead
@@ -146,7 +147,7 @@ std::string resolveName(FileTree& files, std::string_view name) {
     // A component without letters, "." and ".." among them, can only be
     // itself, whether or not it is there: it takes no look-up.
     if (hasLetter(component) && !files.exists(candidate)) {
-      std::string entry = firstEntryIgnoringCase(files, path, component);
+      std::string entry = firstEntryIgnoringCase(files, path, component, searchError);
       if (!entry.empty()) candidate = join(path, entry);
     }
     path = std::move(candidate);
@@ -161,12 +162,17 @@ std::string resolveName(FileTree& files, std::string_view name) {
   return path;
 }
 
-int fileOpenError(FileTree& files, std::string_view name) {
+int fileOpenError(FileTree& files, std::string_view name, int* searchError) {
+  if (searchError != nullptr) *searchError = 0;
   if (name.find('\0') != std::string_view::npos) return ENOENT;
-  std::string path = resolveName(files, name);
+  int unlisted = 0;
+  std::string path = resolveName(files, name, &unlisted);
   if (path.empty()) return ENOENT;
   FileKind kind = FileKind::Other;
-  if (int e = files.kindOf(path, &kind); e != 0) return e;
+  if (int e = files.kindOf(path, &kind); e != 0) {
+    if (isMissing(e) && searchError != nullptr) *searchError = unlisted;
+    return e;
+  }
   if (kind == FileKind::Directory) return EISDIR;
   if (kind != FileKind::Regular) return kNotRegularFile;
   return files.openError(path, name);

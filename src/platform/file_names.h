@@ -29,8 +29,10 @@ bool matchesWildcard(std::string_view pattern, std::string_view name);
 /// The path on disk that a user's name reaches, component by component: the
 /// component as written when it exists, otherwise the first entry of that
 /// directory, in bytewise order, that equals it without regard to case.
-/// A component that matches nothing is kept as written.
-std::string resolveName(FileTree& files, std::string_view name);
+/// A component that matches nothing is kept as written. searchError, when
+/// given, gets the errno of the first directory on the way that could not
+/// be listed (and so a component in it not found), else 0.
+std::string resolveName(FileTree& files, std::string_view name, int* searchError = nullptr);
 
 /// fileOpenError() for a file that is not a regular one (nor a directory).
 inline constexpr int kNotRegularFile = -1;
@@ -40,7 +42,10 @@ inline constexpr int kNotRegularFile = -1;
 /// nothing of that name exists (a name holding a NUL byte names nothing),
 /// EISDIR for a directory, kNotRegularFile for another kind of file, or the
 /// errno of the failed look-up or opening (EACCES, EMFILE, ...).
-int fileOpenError(FileTree& files, std::string_view name);
+/// searchError, when given, gets 0, or for a name that names nothing, the
+/// errno of a directory on its way that could not be listed: then the file
+/// may well be there, only not found.
+int fileOpenError(FileTree& files, std::string_view name, int* searchError = nullptr);
 
 /// Opens the name for reading as text, from the path resolveName() gave
 /// for it: the reader, or nullptr and in `error` what fileOpenError() would

@@ -319,13 +319,17 @@ void loadFileSet(SourceLoad& load, std::string_view pattern) {
   // component by component. (A name holding a NUL byte names nothing and is
   // left to the search to turn down.)
   std::string path;
+  int unlisted = 0;
   if (!directory.empty() && pattern.find('\0') == std::string_view::npos)
-    path = resolveName(load.platform.fileTree(), directory);
+    path = resolveName(load.platform.fileTree(), directory, &unlisted);
   else
     path = directory;
   const std::size_t pathSize = path.size();
   int searchError = 0;
   const NameList names = load.platform.findFiles(path.append(pattern.substr(directory.size())), searchError);
+  // A directory that was not found because the one above it could not be
+  // listed: that is the reason to give, not its absence.
+  if (isMissing(searchError) && unlisted != 0) searchError = unlisted;
   if (searchError != 0) {
     load.messages.complain("cannot search the directory of " + quotedName(pattern) + ": " +
                            fileProblemText(searchError));
