@@ -18,7 +18,7 @@ _jabberix() {
   local options='/F /INPUT /SC /R /MX /MY /SP /P /PR /S /A /NA /A1 /A2 /C1 /C2 /TEST'
   local valued=' /F /SC /MX /MY /SP /P /PR /S '
   local long='--seed --plain --help --version'
-  local prefix= rest=
+  local prefix='' rest=''
   case $cur in
     /[Ff]*) prefix=${cur:0:2} ;;
     /[Ss][Cc]*) prefix=${cur:0:3} ;;
@@ -26,11 +26,13 @@ _jabberix() {
 
   if [[ -n $prefix ]]; then
     rest=${cur:${#prefix}}
-    local IFS=$'\n' name
-    for name in $(compgen -f -- "$rest"); do
+    # One name a line, taken as it stands: never split or expanded again,
+    # so "[ab].txt", "*" or "x ?.txt" are offered as themselves.
+    local name
+    while IFS= read -r name; do
       [[ -d $name ]] && name+=/
       COMPREPLY+=("$prefix$name")
-    done
+    done < <(compgen -f -- "$rest")
     # A directory goes on to its files; the shell quotes what needs it.
     compopt -o filenames 2>/dev/null
     if ((${#COMPREPLY[@]} == 1)) && [[ ${COMPREPLY[0]} == */ ]]; then
@@ -43,9 +45,9 @@ _jabberix() {
   fi
 
   case $cur in
-    --*) COMPREPLY=($(compgen -W "$long" -- "$cur")) ;;
-    /*) COMPREPLY=($(compgen -W "$options" -- "${cur^^}")) ;;
-    '') COMPREPLY=($options $long) ;;
+    --*) mapfile -t COMPREPLY < <(compgen -W "$long" -- "$cur") ;;
+    /*) mapfile -t COMPREPLY < <(compgen -W "$options" -- "${cur^^}") ;;
+    '') mapfile -t COMPREPLY < <(compgen -W "$options $long") ;;
   esac
   if ((${#COMPREPLY[@]} == 1)) && [[ $valued == *" ${COMPREPLY[0]} "* ]]; then
     # The value is written right after the option.
