@@ -195,6 +195,8 @@ TEST(Failures, AFileThatOpensButFailsToReadIsReportedWithStatus2) {
     std::string option;
     std::string expected;  // everything after the banner
   };
+  // A source file is named as it is loaded (the directory part as written,
+  // then the entry's own name), a script as it is written, in upper case.
   const Case cases[] = {
       {"a source file", "/F/proc/self/mem",
        "Parsing: /PROC/SELF/MEM\r\nI/O error: read /PROC/SELF/mem: Input/output error\r\n"},

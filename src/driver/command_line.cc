@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "util/messages.h"
 #include "util/strings.h"
 
 namespace jabberix {
@@ -25,32 +26,12 @@ std::optional<std::uint32_t> parseSeed(std::string_view text) {
 constexpr std::size_t kShownValueBytes = 40;
 
 /// A bad value as its message shows it: its first kShownValueBytes bytes,
-/// "..." when there were more, and every byte that is not printable ASCII
-/// (a line end, an escape sequence, half of a character) and the backslash
-/// written as an escape, so the message stays one harmless line.
+/// "..." when there were more, quoted and with its control bytes escaped as
+/// every message names what it is about, so that it stays one harmless line.
 std::string shownValue(std::string_view value) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string shown;
-  for (char c : value.substr(0, kShownValueBytes)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      shown += "\\\\";
-    } else if (c == '\n') {
-      shown += "\\n";
-    } else if (c == '\r') {
-      shown += "\\r";
-    } else if (c == '\t') {
-      shown += "\\t";
-    } else if (byte < 0x20 || byte >= 0x7f) {
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 15];
-    } else {
-      shown += c;
-    }
-  }
+  std::string shown = escapedName(value.substr(0, kShownValueBytes));
   if (value.size() > kShownValueBytes) shown += "...";
-  return shown;
+  return "\"" + shown + "\"";
 }
 
 }  // namespace
@@ -75,8 +56,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       std::optional<std::uint32_t> seed = value ? parseSeed(*value) : std::nullopt;
       if (!seed) {
         if (line.error.empty())
-          line.error = value ? "jabberix: bad --seed value '" + shownValue(*value) +
-                                   "': expected a whole number from 0 to 4294967295"
+          line.error = value ? "jabberix: bad --seed value " + shownValue(*value) +
+                                   ": expected a whole number from 0 to 4294967295"
                              : "jabberix: --seed needs a value: a whole number from 0 to 4294967295";
       } else {
         line.seed = seed;

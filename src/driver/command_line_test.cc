@@ -48,14 +48,14 @@ TEST(CommandLine, BadSeedThroughTheBinary) {
     std::string named;  // what the message must name (every one names --seed)
   };
   const Case cases[] = {
-      {{"--seed=abc"}, "'abc'"},
-      {{"--seed=4294967296"}, "'4294967296'"},
-      {{"--seed=-1"}, "'-1'"},
-      {{"--seed= 5"}, "' 5'"},
-      {{"--seed=12x"}, "'12x'"},
-      {{"--seed="}, "bad --seed value ''"},  // an empty value is a bad one
+      {{"--seed=abc"}, "\"abc\""},
+      {{"--seed=4294967296"}, "\"4294967296\""},
+      {{"--seed=-1"}, "\"-1\""},
+      {{"--seed= 5"}, "\" 5\""},
+      {{"--seed=12x"}, "\"12x\""},
+      {{"--seed="}, "bad --seed value \"\""},  // an empty value is a bad one
       {{"/TEST", "--seed"}, "--seed needs a value"},  // no value follows
-      {{"--seed", "/TEST"}, "'/TEST'"},
+      {{"--seed", "/TEST"}, "\"/TEST\""},
   };
   for (const Case& c : cases) {
     test_support::BinaryRun run = test_support::runBinary(c.args);
@@ -68,7 +68,8 @@ TEST(CommandLine, BadSeedThroughTheBinary) {
 }
 
 TEST(CommandLine, ABadSeedIsShownCutAndWithItsControlBytesEscaped) {
-  const std::string tail = "': expected a whole number from 0 to 4294967295";
+  // Quoted and escaped as every other message names what it is about.
+  const std::string tail = "\": expected a whole number from 0 to 4294967295";
   struct Case {
     std::string value;
     std::string shown;
@@ -76,18 +77,18 @@ TEST(CommandLine, ABadSeedIsShownCutAndWithItsControlBytesEscaped) {
   const Case cases[] = {
       {std::string(100000, '7') + "x", std::string(40, '7') + "..."},
       {std::string(40, 'y'), std::string(40, 'y')},
-      {"12\n34", "12\\n34"},
-      {"1\r\n\t2", "1\\r\\n\\t2"},
-      {"\x1b[2J\x7f", "\\x1b[2J\\x7f"},
+      {"12\n34", "12\\x0A34"},
+      {"1\r\n\t2", "1\\x0D\\x0A\\x092"},
+      {"\x1b[2J\x7f", "\\x1B[2J\\x7F"},
       {"9\x01" "9", "9\\x019"},
-      {"a\\b", "a\\\\b"},
-      {"\xc3\xa9", "\\xc3\\xa9"},
+      {"a\\b", "a\\b"},
+      {"\xc3\xa9", "\xc3\xa9"},
       // Cut first, then escaped: the 40 bytes are the value's own.
-      {std::string(39, '1') + "\n\n", std::string(39, '1') + "\\n..."},
+      {std::string(39, '1') + "\n\n", std::string(39, '1') + "\\x0A..."},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(parse({"--seed=" + c.value}).error, "jabberix: bad --seed value '" + c.shown + tail);
-    EXPECT_EQ(parse({"--seed", c.value}).error, "jabberix: bad --seed value '" + c.shown + tail);
+    EXPECT_EQ(parse({"--seed=" + c.value}).error, "jabberix: bad --seed value \"" + c.shown + tail);
+    EXPECT_EQ(parse({"--seed", c.value}).error, "jabberix: bad --seed value \"" + c.shown + tail);
   }
 }
 
