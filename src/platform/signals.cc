@@ -74,9 +74,21 @@ void setAttributes(int fd, const struct termios& t) {
   }
 }
 
+/// Whether the program is in the foreground of the terminal: it may change
+/// the terminal's settings without being stopped for it. A terminal that
+/// is not the controlling one has no foreground, and any process may.
+bool inForeground(int fd) {
+  const pid_t group = tcgetpgrp(fd);
+  return group < 0 || group == getpgrp();
+}
+
+/// Puts the terminal's settings back, from the foreground only. In the
+/// background (a job stopped at a pause, then ended from its shell) the
+/// stop has put them back already and the terminal is another's now; a
+/// change from there would stop the program, in the handler that ends it.
 void restoreTerminal() {
   int fd = gKeyModeFd;
-  if (fd >= 0) setAttributes(fd, gSaved);
+  if (fd >= 0 && inForeground(fd)) setAttributes(fd, gSaved);
 }
 
 /// Puts the key-reading settings on again, but only while the program is in
