@@ -155,18 +155,47 @@ TEST(Keyboard, ASignalIgnoredAtStartStaysIgnoredDuringTheWait) {
   EXPECT_EQ(child.text(pty.master()), expected);
 }
 
-TEST(Keyboard, StoppedWithCtrlZTheTerminalIsPutBackAndTheKeyModeReturnsOnContinue) {
-  // A small job-control shell: it runs the program as a job in the
-  // foreground of the terminal; when the job stops it reports the terminal
-  // settings it finds, takes the terminal back and restores its own
-  // settings; on the test's word it gives the terminal back to the job and
-  // continues it.
-  PseudoTerminal pty;
-  int report[2], command[2];
-  ASSERT_EQ(pipe(report), 0);
-  ASSERT_EQ(pipe(command), 0);
-  const std::vector<std::string> options = {"/MY40", "/PR2"};
-  ChildProcess shell(withSeed(options), [&] {
+/// A small job-control shell on the pseudo-terminal: it runs the program
+/// as a job in the foreground of the terminal. When the job stops, the
+/// shell reports on report() the terminal settings it finds, takes the
+/// terminal back and puts its own settings back, then waits for a word
+/// from the test (tell()): 'c' gives the terminal back to the job and
+/// continues it; 'k' ends it from the background as a shell's kill does
+/// (SIGTERM, then SIGCONT), keeping the terminal. The shell ends with the
+/// job's exit status, or 100 plus the signal that ended the job; with 122
+/// when the job, ended from the background, stopped again on its way out
+/// (it is then let finish in the foreground).
+class JobShell {
+ public:
+  JobShell(PseudoTerminal& pty, const std::vector<std::string>& options)
+      : pipes_(makePipes()), shell_(withSeed(options), [&] { run(pty); }) {
+    close(report_[1]);
+    close(command_[0]);
+    shell_.watch(pty.master());
+    shell_.watch(report_[0]);
+  }
+  ~JobShell() {
+    close(report_[0]);
+    close(command_[1]);
+  }
+
+  ChildProcess& process() { return shell_; }
+  /// The next report: a line.
+  std::string report() {
+    const std::size_t seen = reported_;
+    if (!shell_.collectUntil([&] { return shell_.text(report_[0]).find('\n', seen) != std::string::npos; }))
+      return "";
+    const std::string& all = shell_.text(report_[0]);
+    reported_ = all.find('\n', seen) + 1;
+    return all.substr(seen, reported_ - seen);
+  }
+  void tell(char word) { ASSERT_EQ(write(command_[1], &word, 1), 1); }
+
+ private:
+  bool makePipes() { return pipe(report_) == 0 && pipe(command_) == 0; }
+
+  /// In the child: the shell, which forks the job and returns in it.
+  void run(const PseudoTerminal& pty) {
     pty.becomeControllingTerminal();
     struct termios shellSettings;
     tcgetattr(pty.slave(), &shellSettings);
@@ -181,49 +210,88 @@ TEST(Keyboard, StoppedWithCtrlZTheTerminalIsPutBackAndTheKeyModeReturnsOnContinu
       sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
       pty.attach(true, true);
       pty.closeInChild();
-      for (int fd : {report[0], report[1], command[0], command[1]}) close(fd);
+      for (int fd : {report_[0], report_[1], command_[0], command_[1]}) close(fd);
       return;  // the job goes on to run the program
     }
     setpgid(job, job);
     signal(SIGTTOU, SIG_IGN);
+    bool killed = false, stoppedAfterKill = false;
     for (;;) {
       int st;
       if (waitpid(job, &st, WUNTRACED) < 0) _exit(120);
-      if (WIFSTOPPED(st)) {
-        struct termios found;
-        tcgetattr(pty.slave(), &found);
-        const char* state = (found.c_lflag & (ECHO | ICANON)) == (ECHO | ICANON) ? "stopped, put back\n"
-                                                                                  : "stopped, one-key mode\n";
-        tcsetpgrp(pty.slave(), getpgrp());
-        tcsetattr(pty.slave(), TCSANOW, &shellSettings);
-        char c;
-        if (write(report[1], state, strlen(state)) <= 0 || read(command[0], &c, 1) != 1) _exit(121);
+      if (!WIFSTOPPED(st)) {
+        if (stoppedAfterKill) _exit(122);
+        _exit(WIFEXITED(st) ? WEXITSTATUS(st) : 100 + WTERMSIG(st));
+      }
+      if (killed) {
+        // Stopped again on its way out: in the foreground it can end.
+        stoppedAfterKill = true;
         tcsetpgrp(pty.slave(), job);
         kill(-job, SIGCONT);
         continue;
       }
-      _exit(WIFEXITED(st) ? WEXITSTATUS(st) : 100 + WTERMSIG(st));
+      struct termios found;
+      tcgetattr(pty.slave(), &found);
+      const char* state =
+          (found.c_lflag & (ECHO | ICANON)) == (ECHO | ICANON) ? "stopped, put back\n" : "stopped, one-key mode\n";
+      tcsetpgrp(pty.slave(), getpgrp());
+      tcsetattr(pty.slave(), TCSANOW, &shellSettings);
+      char word;
+      if (write(report_[1], state, strlen(state)) <= 0 || read(command_[0], &word, 1) != 1) _exit(121);
+      if (word == 'k') {
+        killed = true;
+        kill(-job, SIGTERM);
+      } else {
+        tcsetpgrp(pty.slave(), job);
+      }
+      kill(-job, SIGCONT);
     }
-  });
-  close(report[1]);
-  close(command[0]);
-  shell.watch(pty.master());
-  shell.watch(report[0]);
+  }
 
-  ASSERT_TRUE(reachPause(shell, pty.master(), pty, 1));
+  int report_[2] = {-1, -1};
+  int command_[2] = {-1, -1};
+  bool pipes_;
+  ChildProcess shell_;
+  std::size_t reported_ = 0;
+};
+
+TEST(Keyboard, StoppedWithCtrlZTheTerminalIsPutBackAndTheKeyModeReturnsOnContinue) {
+  PseudoTerminal pty;
+  const std::vector<std::string> options = {"/MY40", "/PR2"};
+  JobShell shell(pty, options);
+  ChildProcess& child = shell.process();
+  ASSERT_TRUE(reachPause(child, pty.master(), pty, 1));
   pty.type("\x1a");  // Ctrl-Z
-  ASSERT_TRUE(shell.collectUntilSeen(report[0], "\n"));
-  EXPECT_EQ(shell.text(report[0]), "stopped, put back\n");
-  ASSERT_EQ(write(command[1], "c", 1), 1);
-  ASSERT_TRUE(shell.collectUntil([&] { return pty.inKeyMode(); }));
+  EXPECT_EQ(shell.report(), "stopped, put back\n");
+  shell.tell('c');
+  ASSERT_TRUE(child.collectUntil([&] { return pty.inKeyMode(); }));
   pty.type("q");
   const std::string expected = inProcess(options, {'q'});
-  answerPauses(shell, pty.master(), pty, {}, expected, 2);
-  EXPECT_TRUE(shell.exitedWith(0)) << shell.describeStatus();
+  answerPauses(child, pty.master(), pty, {}, expected, 2);
+  EXPECT_TRUE(child.exitedWith(0)) << child.describeStatus();
   EXPECT_TRUE(pty.asBefore());
-  EXPECT_EQ(shell.text(pty.master()), expected);
-  close(report[0]);
-  close(command[1]);
+  EXPECT_EQ(child.text(pty.master()), expected);
+}
+
+// Stopped at a pause and then ended from the shell, the job ends by the
+// signal at once: the stop put the terminal back already, and from the
+// background the program leaves the terminal, which is the shell's now,
+// alone (a change would stop it again, inside the handler that ends it).
+TEST(Keyboard, StoppedAtAPauseAndEndedFromTheBackgroundItEndsByTheSignal) {
+  PseudoTerminal pty;
+  JobShell shell(pty, {"/MY40", "/PR2"});
+  ChildProcess& child = shell.process();
+  ASSERT_TRUE(reachPause(child, pty.master(), pty, 1));
+  pty.type("\x1a");
+  EXPECT_EQ(shell.report(), "stopped, put back\n");
+  // The shell's own settings now (no echo, as a line editor has it), which
+  // the program, ending in the background, must leave as they are.
+  struct termios shells = pty.settings();
+  shells.c_lflag &= static_cast<tcflag_t>(~ECHO);
+  ASSERT_EQ(tcsetattr(pty.slave(), TCSANOW, &shells), 0);
+  shell.tell('k');
+  EXPECT_TRUE(child.exitedWith(100 + SIGTERM)) << child.describeStatus();
+  EXPECT_EQ(pty.settings().c_lflag, shells.c_lflag);
 }
 
 TEST(Keyboard, OnceStandardInputIsUsedUpTheKeyComesFromTheControllingTerminal) {

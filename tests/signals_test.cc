@@ -18,6 +18,7 @@
 
 #include "support/child_process.h"
 #include "support/sanitizer.h"
+#include "support/task_state.h"
 #include "support/temp_dir.h"
 #include "platform/signals.h"
 
@@ -92,6 +93,24 @@ TEST(Signals, EachEndingSignalAtARandomMomentOfARunIntoAPipeEndsItByThatSignal) 
       EXPECT_TRUE(bySignal || finishedFirst) << child.describeStatus();
       EXPECT_EQ(child.err(), "");
     }
+  }
+}
+
+TEST(Signals, AnEndingSignalEndsARunAsleepOnATerminalThatTakesNoMore) {
+  // A terminal whose output is held (by its reader's stop key, or a stalled
+  // connection): nothing reads the master here, its buffer fills and the
+  // run sleeps in a write. The signal ends it all the same; what it would
+  // write on the way out, the colour reset too, is given up after a short
+  // wait.
+  for (const bool colours : {false, true}) {
+    SCOPED_TRACE(colours ? "with colours" : "without colours");
+    PseudoTerminal pty;
+    std::vector<std::string> options = {"--seed=5", "/MY100000000"};
+    if (colours) options.push_back("/A");
+    ChildProcess child(options, [&] { pty.takeOverInChild(); });
+    ASSERT_TRUE(test_support::waitUntilAsleep("/proc/" + std::to_string(child.pid()), std::chrono::seconds(20)));
+    kill(child.pid(), SIGTERM);
+    EXPECT_TRUE(child.killedBy(SIGTERM)) << child.describeStatus();
   }
 }
 

@@ -31,6 +31,7 @@
 #include "platform/linux_keyboard.h"
 #include "platform/linux_platform.h"
 #include "platform/random_pool.h"
+#include "support/task_state.h"
 
 // The kernel's random source as this test binary sees it: the real one,
 // unless a test has queued the answers it wants. The program's library
@@ -66,6 +67,9 @@ ssize_t getrandom(void* buffer, size_t length, unsigned int flags) {
 
 namespace jabberix {
 namespace {
+
+using test_support::readFirstLine;
+using test_support::sleepingCall;
 
 constexpr auto kPatience = std::chrono::seconds(20);
 
@@ -106,41 +110,7 @@ class InterruptHandler {
   struct sigaction old_ {};
 };
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::string text;
-  std::getline(in, text);
-  return text;
-}
-
-/// What a task (a thread, "/proc/self/task/TID", or a process, "/proc/PID")
-/// is doing: kAwake, or asleep in the system call of this number, or asleep
-/// in a call the kernel does not show (kSomeCall).
-constexpr long kAwake = -1, kSomeCall = -2;
-long sleepingCall(const std::string& task) {
-  const std::string stat = readFile(task + "/stat");
-  const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'S') return kAwake;
-  const std::string call = readFile(task + "/syscall");
-  if (call.empty()) return kSomeCall;
-  if (call.rfind("running", 0) == 0) return kAwake;
-  return std::stol(call);
-}
-
-/// True once the task sleeps in a system call other than a lock's wait.
-bool sleepsInTheKernel(const std::string& task) {
-  const long call = sleepingCall(task);
-  return call != kAwake && call != SYS_futex;
-}
-
-bool waitUntilAsleep(const std::string& task) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!sleepsInTheKernel(task)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
-}
+bool waitUntilAsleep(const std::string& task) { return test_support::waitUntilAsleep(task, kPatience); }
 
 std::string threadTask(pid_t tid) { return "/proc/self/task/" + std::to_string(tid); }
 
@@ -248,7 +218,7 @@ TEST(SystemCalls, AnInterruptedWaitAfterEscStillTakesTheWholeCursorKey) {
 #endif
     return call == SYS_ppoll;
   };
-  if (readFile(threadTask(gettid()) + "/syscall").empty()) GTEST_SKIP() << "the kernel does not show system calls";
+  if (readFirstLine(threadTask(gettid()) + "/syscall").empty()) GTEST_SKIP() << "the kernel does not show system calls";
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   bool shown = false;

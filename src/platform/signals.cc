@@ -1,7 +1,9 @@
 #include "platform/signals.h"
 
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -74,9 +76,21 @@ void setAttributes(int fd, const struct termios& t) {
   }
 }
 
+/// Whether the program is in the foreground of the terminal: it may change
+/// the terminal's settings without being stopped for it. A terminal that
+/// is not the controlling one has no foreground, and any process may.
+bool inForeground(int fd) {
+  const pid_t group = tcgetpgrp(fd);
+  return group < 0 || group == getpgrp();
+}
+
+/// Puts the terminal's settings back, from the foreground only. In the
+/// background (a job stopped at a pause, then ended from its shell) the
+/// stop has put them back already and the terminal is another's now; a
+/// change from there would stop the program, in the handler that ends it.
 void restoreTerminal() {
   int fd = gKeyModeFd;
-  if (fd >= 0) setAttributes(fd, gSaved);
+  if (fd >= 0 && inForeground(fd)) setAttributes(fd, gSaved);
 }
 
 /// Puts the key-reading settings on again, but only while the program is in
@@ -88,18 +102,39 @@ void reapplyKeyMode() {
   if (fd >= 0 && tcgetpgrp(fd) == getpgrp()) setAttributes(fd, gRaw);
 }
 
+/// The most bytes one write may ask of fd and still not wait once the
+/// descriptor says it takes bytes: all of them for a file; the atomic size
+/// for a pipe, which says so while it has a page free; one byte for a
+/// terminal or a socket, which say so while they have any room.
+std::size_t piecesOf(int fd, std::size_t size) {
+  struct stat st;
+  struct termios t;
+  if (fstat(fd, &st) != 0) return 1;
+  if (S_ISFIFO(st.st_mode)) return PIPE_BUF;
+  if (S_ISSOCK(st.st_mode) || tcgetattr(fd, &t) == 0) return 1;
+  return size;
+}
+
 /// Bytes to fd, as far as the descriptor takes them without a long wait.
+/// A terminal whose output is held (by its stop key, or a stalled
+/// connection) or a pipe that nobody reads must not keep the handler from
+/// ending the program, so every write waits first, a short while at most,
+/// until the descriptor takes bytes, and asks no more than it then takes
+/// at once: a blocking descriptor never blocks.
 void writeQuickly(int fd, const char* data, std::size_t size) {
+  if (fd < 0 || size == 0) return;
+  const std::size_t piece = piecesOf(fd, size);
   std::size_t done = 0;
-  while (fd >= 0 && done < size) {
-    ssize_t n = write(fd, data + done, size - done);
+  while (done < size) {
+    struct pollfd p {fd, POLLOUT, 0};
+    const int ready = poll(&p, 1, 100);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (p.revents & POLLOUT) == 0) return;
+    const ssize_t n = write(fd, data + done, std::min(size - done, piece));
     if (n > 0) {
       done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
+    } else if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
       continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      struct pollfd p {fd, POLLOUT, 0};
-      if (poll(&p, 1, 100) <= 0) return;
     } else {
       return;
     }

@@ -104,6 +104,22 @@ TEST_F(SourceFiles, OverlongWordForcesAHandOverOfTheEmptyBuffer) {
   EXPECT_EQ(f.sourceFileCount, 1);
 }
 
+// A line of one word of 255 bytes fills the phrase buffer. After a
+// hand-over that stored nothing (an empty line's single space) the buffer
+// still holds that space, so the word loses its last byte; its phrase is
+// then trimmed of the backspaces that byte had kept. Handed over after a
+// stored phrase, the buffer is empty and takes the whole word.
+TEST_F(SourceFiles, AWholeLineWordLosesItsLastByteToTheBuffersSpace) {
+  const std::string word = std::string(60, 'x') + std::string(194, '\b') + "z";
+  ASSERT_EQ(word.size(), 255u);
+  const std::string hundred(100, 'a');
+  loadText(textLines({hundred, "", word + "beyond the room", "yy"}), "space.txt");
+  EXPECT_EQ(f.phrases(), (Phrases{std::string(80, 'a'), std::string(60, 'x'), "yy"}));
+
+  loadText(textLines({hundred, word, "yy"}), "empty.txt");
+  EXPECT_EQ(f.phrasesAfter(3), (Phrases{std::string(80, 'a'), word.substr(0, 80), "yy"}));
+}
+
 TEST_F(SourceFiles, EmptyLines) {
   loadText("\r\n", "one.txt");
   EXPECT_EQ(f.phrases(), Phrases{});
