@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "driver/program.h"
+#include "util/strings.h"
 
 namespace jabberix::fuzz {
 
@@ -298,7 +299,7 @@ std::vector<std::string> textLines(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t stop = std::min(findEither(text, '\r', '\n', i), text.size());
-    lines.emplace_back(text.substr(i, std::min<std::size_t>(stop - i, 255)));
+    lines.emplace_back(text.substr(i, std::min<std::size_t>(stop - i, kTextBound)));
     i = stop;
     if (i < text.size()) {
       const bool cr = text[i++] == '\r';

@@ -12,10 +12,10 @@
 // spaces only under /R; a file that gave more than one phrase announced;
 // memory short only when the heap is spent; and the words of the phrases
 // are the words of the file in order, each phrase a run of consecutive
-// words, the last of a phrase cut to 80 bytes possibly shortened (and so
-// the word of a whole line of 255 bytes, which the phrase buffer takes
-// without its last byte when it still holds the space that a hand-over
-// leaves), and no word lost unless a phrase was cut or memory ran short.
+// words, the last of a phrase cut to 80 bytes possibly shortened (and the
+// word of a whole line of 255 bytes without its last byte, after a
+// hand-over of a buffer of one space), and no word lost unless a phrase was
+// cut or memory ran short.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -24,12 +24,10 @@
 #include "driver/program.h"
 #include "fuzz_support.h"
 #include "support/scripted_platform.h"
+#include "util/strings.h"
 
 namespace jabberix::fuzz {
 namespace {
-
-/// The most bytes of a line that a load reads, and the phrase buffer's room.
-constexpr std::size_t kLineRoom = 255;
 
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -125,12 +123,16 @@ void checkLoad(std::string_view text, bool strip, std::uint32_t heap) {
       for (std::size_t k = 0; k + 1 < pw.size(); ++k)
         if (pw[k] != words[j + k]) return false;
       const std::string& last = words[j + pw.size() - 1];
-      // A word that is a whole line of 255 bytes fills the phrase buffer;
-      // after a hand-over that stored nothing the buffer still holds a
-      // space, and the word's last byte is lost. Trimmed, such a phrase
-      // can end well before 80 bytes.
-      const bool lastMayBeCut = mayBeCut || last.size() == kLineRoom;
-      return lastMayBeCut ? last.starts_with(pw.back()) : last == pw.back();
+      if (mayBeCut) return last.starts_with(pw.back());
+      // A word that is a whole line fills the phrase buffer. After a
+      // hand-over of a buffer of one space, which stores nothing and leaves
+      // the space, the word loses its last byte, and the trimming takes the
+      // backspaces that byte had kept: the phrase, shorter than 80 bytes,
+      // is that word alone, cut and trimmed.
+      if (last.size() == kTextBound && pw.size() == 1 &&
+          pw.back() == bare(std::string_view(last).substr(0, kTextBound - 1)))
+        return true;
+      return last == pw.back();
     };
     std::vector<char> next(words.size() + 1, 0);
     bool any = false;

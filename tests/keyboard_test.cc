@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -156,9 +157,11 @@ TEST(Keyboard, ASignalIgnoredAtStartStaysIgnoredDuringTheWait) {
 }
 
 /// A small job-control shell on the pseudo-terminal: it runs the program
-/// as a job in the foreground of the terminal. When the job stops, the
-/// shell reports on report() the terminal settings it finds, takes the
-/// terminal back and puts its own settings back, then waits for a word
+/// as a job in the foreground of the terminal (or, asked to, in the
+/// background), and tells jobGroup(). When
+/// the job stops, the shell reports on report() the terminal settings it
+/// finds, takes the terminal back and (unless it keeps no settings of its
+/// own, as some shells do not) puts its own settings back, then waits for a word
 /// from the test (tell()): 'c' gives the terminal back to the job and
 /// continues it; 'k' ends it from the background as a shell's kill does
 /// (SIGTERM, then SIGCONT), keeping the terminal. The shell ends with the
@@ -167,12 +170,17 @@ TEST(Keyboard, ASignalIgnoredAtStartStaysIgnoredDuringTheWait) {
 /// (it is then let finish in the foreground).
 class JobShell {
  public:
-  JobShell(PseudoTerminal& pty, const std::vector<std::string>& options)
-      : pipes_(makePipes()), shell_(withSeed(options), [&] { run(pty); }) {
+  enum class Settings { putBack, keptNone };
+  enum class Start { foreground, background };
+  JobShell(PseudoTerminal& pty, const std::vector<std::string>& options, Settings settings = Settings::putBack,
+           Start start = Start::foreground)
+      : pipes_(makePipes()), shell_(withSeed(options), [&] { run(pty, settings, start); }) {
+    if (!pipes_) ADD_FAILURE() << "no pipes for the shell: " << strerror(errno);
     close(report_[1]);
     close(command_[0]);
     shell_.watch(pty.master());
     shell_.watch(report_[0]);
+    jobGroup_ = std::atoi(report().c_str());
   }
   ~JobShell() {
     close(report_[0]);
@@ -190,12 +198,14 @@ class JobShell {
     return all.substr(seen, reported_ - seen);
   }
   void tell(char word) { ASSERT_EQ(write(command_[1], &word, 1), 1); }
+  /// The job's process group.
+  pid_t jobGroup() const { return jobGroup_; }
 
  private:
   bool makePipes() { return pipe(report_) == 0 && pipe(command_) == 0; }
 
   /// In the child: the shell, which forks the job and returns in it.
-  void run(const PseudoTerminal& pty) {
+  void run(const PseudoTerminal& pty, Settings settings, Start start) {
     pty.becomeControllingTerminal();
     struct termios shellSettings;
     tcgetattr(pty.slave(), &shellSettings);
@@ -206,7 +216,7 @@ class JobShell {
       sigemptyset(&ttou);
       sigaddset(&ttou, SIGTTOU);
       sigprocmask(SIG_BLOCK, &ttou, nullptr);
-      tcsetpgrp(pty.slave(), getpid());
+      if (start == Start::foreground) tcsetpgrp(pty.slave(), getpid());
       sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
       pty.attach(true, true);
       pty.closeInChild();
@@ -215,6 +225,8 @@ class JobShell {
     }
     setpgid(job, job);
     signal(SIGTTOU, SIG_IGN);
+    const std::string told = std::to_string(job) + "\n";
+    if (write(report_[1], told.data(), told.size()) <= 0) _exit(121);
     bool killed = false, stoppedAfterKill = false;
     for (;;) {
       int st;
@@ -235,7 +247,7 @@ class JobShell {
       const char* state =
           (found.c_lflag & (ECHO | ICANON)) == (ECHO | ICANON) ? "stopped, put back\n" : "stopped, one-key mode\n";
       tcsetpgrp(pty.slave(), getpgrp());
-      tcsetattr(pty.slave(), TCSANOW, &shellSettings);
+      if (settings == Settings::putBack) tcsetattr(pty.slave(), TCSANOW, &shellSettings);
       char word;
       if (write(report_[1], state, strlen(state)) <= 0 || read(command_[0], &word, 1) != 1) _exit(121);
       if (word == 'k') {
@@ -253,6 +265,7 @@ class JobShell {
   bool pipes_;
   ChildProcess shell_;
   std::size_t reported_ = 0;
+  pid_t jobGroup_ = 0;
 };
 
 TEST(Keyboard, StoppedWithCtrlZTheTerminalIsPutBackAndTheKeyModeReturnsOnContinue) {
@@ -276,22 +289,55 @@ TEST(Keyboard, StoppedWithCtrlZTheTerminalIsPutBackAndTheKeyModeReturnsOnContinu
 // Stopped at a pause and then ended from the shell, the job ends by the
 // signal at once: the stop put the terminal back already, and from the
 // background the program leaves the terminal, which is the shell's now,
-// alone (a change would stop it again, inside the handler that ends it).
+// alone; with `stty tostop` too, where its last write (the colour reset)
+// would otherwise stop it again, in the handler that ends it.
 TEST(Keyboard, StoppedAtAPauseAndEndedFromTheBackgroundItEndsByTheSignal) {
+  for (const bool tostop : {false, true}) {
+    SCOPED_TRACE(tostop ? "colours, tostop" : "no colours");
+    PseudoTerminal pty;
+    JobShell shell(pty, tostop ? std::vector<std::string>{"/A", "/MY40", "/PR2"} : std::vector<std::string>{"/MY40", "/PR2"});
+    ChildProcess& child = shell.process();
+    ASSERT_TRUE(reachPause(child, pty.master(), pty, 1));
+    pty.type("\x1a");
+    EXPECT_EQ(shell.report(), "stopped, put back\n");
+    // The shell's own settings now (no echo, as a line editor has it),
+    // which the program, ending in the background, must leave as they are.
+    struct termios shells = pty.settings();
+    shells.c_lflag &= static_cast<tcflag_t>(~ECHO);
+    if (tostop) shells.c_lflag |= TOSTOP;
+    ASSERT_EQ(tcsetattr(pty.slave(), TCSANOW, &shells), 0);
+    shell.tell('k');
+    EXPECT_TRUE(child.exitedWith(100 + SIGTERM)) << child.describeStatus();
+    EXPECT_EQ(pty.settings().c_lflag, shells.c_lflag);
+  }
+}
+
+// A stop the program cannot catch, under a shell that keeps no terminal
+// settings of its own, leaves the one-key mode on; ended from the
+// background, the program undoes that mode, and only that.
+TEST(Keyboard, StoppedUncaughtAtAPauseAndEndedFromTheBackgroundTheKeyModeIsUndone) {
   PseudoTerminal pty;
-  JobShell shell(pty, {"/MY40", "/PR2"});
+  JobShell shell(pty, {"/MY40", "/PR2"}, JobShell::Settings::keptNone);
   ChildProcess& child = shell.process();
   ASSERT_TRUE(reachPause(child, pty.master(), pty, 1));
-  pty.type("\x1a");
-  EXPECT_EQ(shell.report(), "stopped, put back\n");
-  // The shell's own settings now (no echo, as a line editor has it), which
-  // the program, ending in the background, must leave as they are.
-  struct termios shells = pty.settings();
-  shells.c_lflag &= static_cast<tcflag_t>(~ECHO);
-  ASSERT_EQ(tcsetattr(pty.slave(), TCSANOW, &shells), 0);
+  ASSERT_EQ(kill(-shell.jobGroup(), SIGSTOP), 0);
+  EXPECT_EQ(shell.report(), "stopped, one-key mode\n");
   shell.tell('k');
   EXPECT_TRUE(child.exitedWith(100 + SIGTERM)) << child.describeStatus();
-  EXPECT_EQ(pty.settings().c_lflag, shells.c_lflag);
+  EXPECT_TRUE(pty.asBefore());
+}
+
+// Started in the background, the program stops at its first pause, before
+// the key-reading settings go on; ended from the shell there, it ends by
+// the signal, and the terminal is left as the shell has it.
+TEST(Keyboard, StartedInTheBackgroundAndEndedAtItsFirstPauseItEndsByTheSignal) {
+  PseudoTerminal pty;
+  JobShell shell(pty, {"/MY40", "/PR2"}, JobShell::Settings::putBack, JobShell::Start::background);
+  ChildProcess& child = shell.process();
+  EXPECT_EQ(shell.report(), "stopped, put back\n");
+  shell.tell('k');
+  EXPECT_TRUE(child.exitedWith(100 + SIGTERM)) << child.describeStatus();
+  EXPECT_TRUE(pty.asBefore());
 }
 
 TEST(Keyboard, OnceStandardInputIsUsedUpTheKeyComesFromTheControllingTerminal) {

@@ -2,11 +2,17 @@
 // a pseudo-terminal, leaves the terminal as it was and ends the program by
 // that same signal; sent at a random moment to a run that writes into a
 // pipe, it ends the run by that signal (or comes after the run ended) and
-// never hangs it. Setting the actions up leaves an ignored signal ignored
-// and the mask as it was. A write beyond the file-size limit is reported.
+// never hangs it; nor does a terminal that takes no more output, on which
+// the last writes are given up. Setting the actions up leaves an ignored
+// signal ignored and the mask as it was. A write beyond the file-size limit
+// is reported.
+#include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <random>
@@ -20,6 +26,7 @@
 #include "support/sanitizer.h"
 #include "support/task_state.h"
 #include "support/temp_dir.h"
+#include "platform/output.h"
 #include "platform/signals.h"
 
 namespace jabberix {
@@ -99,19 +106,55 @@ TEST(Signals, EachEndingSignalAtARandomMomentOfARunIntoAPipeEndsItByThatSignal) 
 TEST(Signals, AnEndingSignalEndsARunAsleepOnATerminalThatTakesNoMore) {
   // A terminal whose output is held (by its reader's stop key, or a stalled
   // connection): nothing reads the master here, its buffer fills and the
-  // run sleeps in a write. The signal ends it all the same; what it would
-  // write on the way out, the colour reset too, is given up after a short
-  // wait.
-  for (const bool colours : {false, true}) {
-    SCOPED_TRACE(colours ? "with colours" : "without colours");
-    PseudoTerminal pty;
-    std::vector<std::string> options = {"--seed=5", "/MY100000000"};
-    if (colours) options.push_back("/A");
-    ChildProcess child(options, [&] { pty.takeOverInChild(); });
-    ASSERT_TRUE(test_support::waitUntilAsleep("/proc/" + std::to_string(child.pid()), std::chrono::seconds(20)));
-    kill(child.pid(), SIGTERM);
-    EXPECT_TRUE(child.killedBy(SIGTERM)) << child.describeStatus();
+  // run sleeps in a write. The signal ends it all the same, and the colour
+  // reset it would write on the way out is given up.
+  PseudoTerminal pty;
+  ChildProcess child({"--seed=5", "/A", "/MY100000000"}, [&] { pty.takeOverInChild(); });
+  ASSERT_TRUE(test_support::waitUntilAsleep("/proc/" + std::to_string(child.pid()), std::chrono::seconds(20)));
+  kill(child.pid(), SIGTERM);
+  EXPECT_TRUE(child.killedBy(SIGTERM)) << child.describeStatus();
+}
+
+TEST(Signals, TheLastWritesGiveUpOnATerminalThatTakesNoMore) {
+  // In a child of its own: a terminal whose buffer is full and which blocks,
+  // a line under way collected for it and a farewell after that. The
+  // signal ends the child; the bytes it cannot take are given up.
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) _exit(125);
+    struct termios raw;
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    const int flags = fcntl(slave, F_GETFL);
+    fcntl(slave, F_SETFL, flags | O_NONBLOCK);
+    const std::string block(4096, 'x');
+    while (write(slave, block.data(), block.size()) > 0) {
+    }
+    fcntl(slave, F_SETFL, flags);
+    struct Unused : OutputSink {
+      void write(const char*, std::size_t) override { _exit(124); }
+    } sink;
+    Output out(sink, true);
+    setSignalOutput(slave, &out);
+    setSignalFarewell(slave, "\x1b[0m");
+    out.write("a line ha");
+    raise(SIGTERM);
+    _exit(0);
   }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
+  pid_t done = 0;
+  while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (done == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "the child hung in its last writes";
+  }
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
 }
 
 TEST(Signals, TheFarewellIsWrittenBeforeTheSignalEndsTheProgram) {

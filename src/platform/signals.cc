@@ -1,10 +1,9 @@
 #include "platform/signals.h"
 
-#include <limits.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,13 +83,26 @@ bool inForeground(int fd) {
   return group < 0 || group == getpgrp();
 }
 
-/// Puts the terminal's settings back, from the foreground only. In the
-/// background (a job stopped at a pause, then ended from its shell) the
-/// stop has put them back already and the terminal is another's now; a
-/// change from there would stop the program, in the handler that ends it.
+/// Whether the terminal's settings are still the program's key-reading
+/// ones, and no others: another program's (a shell's line editor takes
+/// more from the input flags) are not.
+bool holdsKeyMode(int fd) {
+  struct termios now;
+  return tcgetattr(fd, &now) == 0 && now.c_iflag == gRaw.c_iflag && now.c_oflag == gRaw.c_oflag &&
+         now.c_cflag == gRaw.c_cflag && now.c_lflag == gRaw.c_lflag && now.c_cc[VMIN] == gRaw.c_cc[VMIN] &&
+         now.c_cc[VTIME] == gRaw.c_cc[VTIME];
+}
+
+/// Puts the terminal's settings back. In the background (a job stopped at
+/// a pause, then ended from its shell) the terminal is another's: a stop
+/// the program caught put them back already, and only a stop it could not
+/// catch (SIGSTOP, under a shell that keeps no settings of its own) leaves
+/// the key-reading ones on, which are then undone, and nothing else. The
+/// ending handler runs with SIGTTOU blocked, so that a change from the
+/// background does not stop it.
 void restoreTerminal() {
   int fd = gKeyModeFd;
-  if (fd >= 0 && inForeground(fd)) setAttributes(fd, gSaved);
+  if (fd >= 0 && (inForeground(fd) || holdsKeyMode(fd))) setAttributes(fd, gSaved);
 }
 
 /// Puts the key-reading settings on again, but only while the program is in
@@ -99,38 +111,42 @@ void restoreTerminal() {
 /// once more when it is brought to the foreground).
 void reapplyKeyMode() {
   int fd = gKeyModeFd;
-  if (fd >= 0 && tcgetpgrp(fd) == getpgrp()) setAttributes(fd, gRaw);
+  if (fd >= 0 && inForeground(fd)) setAttributes(fd, gRaw);
 }
 
-/// The most bytes one write may ask of fd and still not wait once the
-/// descriptor says it takes bytes: all of them for a file; the atomic size
-/// for a pipe, which says so while it has a page free; one byte for a
-/// terminal or a socket, which say so while they have any room.
-std::size_t piecesOf(int fd, std::size_t size) {
-  struct stat st;
-  struct termios t;
-  if (fstat(fd, &st) != 0) return 1;
-  if (S_ISFIFO(st.st_mode)) return PIPE_BUF;
-  if (S_ISSOCK(st.st_mode) || tcgetattr(fd, &t) == 0) return 1;
-  return size;
+/// How long the handler's last writes may take in all: long enough for a
+/// slow connection to take a few bytes, short enough that a terminal
+/// whose output is held (by its stop key, or a stalled connection) does
+/// not keep the program from ending.
+constexpr long kLastWritesMilliseconds = 1500;
+
+/// The most bytes a write asks for. The handler writes to a terminal: one
+/// that says it takes bytes has room for 256 at least, and a line end may
+/// take two; a pipe, in the tests, a page.
+constexpr std::size_t kLastWritePiece = 128;
+
+/// Milliseconds on the monotonic clock.
+long long nowMilliseconds() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-/// Bytes to fd, as far as the descriptor takes them without a long wait.
-/// A terminal whose output is held (by its stop key, or a stalled
-/// connection) or a pipe that nobody reads must not keep the handler from
-/// ending the program, so every write waits first, a short while at most,
-/// until the descriptor takes bytes, and asks no more than it then takes
-/// at once: a blocking descriptor never blocks.
-void writeQuickly(int fd, const char* data, std::size_t size) {
-  if (fd < 0 || size == 0) return;
-  const std::size_t piece = piecesOf(fd, size);
+/// Bytes to fd, until they are written or the deadline (nowMilliseconds())
+/// passes. Each write first waits, until the deadline at most, for the
+/// descriptor to take bytes, and asks no more than it then takes at once,
+/// so that a blocking descriptor does not block.
+void writeQuickly(int fd, const char* data, std::size_t size, long long deadline) {
+  if (fd < 0) return;
   std::size_t done = 0;
   while (done < size) {
+    const long long left = deadline - nowMilliseconds();
+    if (left <= 0) return;
     struct pollfd p {fd, POLLOUT, 0};
-    const int ready = poll(&p, 1, 100);
+    const int ready = poll(&p, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0 || (p.revents & POLLOUT) == 0) return;
-    const ssize_t n = write(fd, data + done, std::min(size - done, piece));
+    const ssize_t n = write(fd, data + done, std::min(size - done, kLastWritePiece));
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -141,19 +157,22 @@ void writeQuickly(int fd, const char* data, std::size_t size) {
   }
 }
 
-void writeOutput() {
+void writeOutput(long long deadline) {
   const Output* out = gOutput;
   if (out == nullptr) return;
   const std::string_view collected = out->collected();
-  writeQuickly(gOutputFd, collected.data(), collected.size());
+  writeQuickly(gOutputFd, collected.data(), collected.size(), deadline);
 }
 
-void writeFarewell() { writeQuickly(gFarewellFd, gFarewell, static_cast<std::size_t>(gFarewellSize)); }
+void writeFarewell(long long deadline) {
+  writeQuickly(gFarewellFd, gFarewell, static_cast<std::size_t>(gFarewellSize), deadline);
+}
 
 void endBySignal(int sig, siginfo_t* info, void*) {
   const int savedErrno = errno;
-  writeOutput();
-  writeFarewell();
+  const long long deadline = nowMilliseconds() + kLastWritesMilliseconds;
+  writeOutput(deadline);
+  writeFarewell(deadline);
   restoreTerminal();
   sigaction(sig, &gPrevious[sig], nullptr);
   if (!isFault(sig, info)) {
@@ -231,6 +250,10 @@ void installSignalHandlers() {
   struct sigaction ending {};
   ending.sa_sigaction = endBySignal;
   ending.sa_mask = handled;
+  // Blocked in the handler only: its last writes and the terminal's
+  // settings may go out from the background (a stopped job ended from its
+  // shell, under `stty tostop` too) without stopping it there.
+  sigaddset(&ending.sa_mask, SIGTTOU);
   // On the alternate stack when one is set (a sanitizer sets one), so that
   // an overflowed stack still reaches the action that reports it.
   ending.sa_flags = SA_SIGINFO | SA_ONSTACK;
@@ -275,8 +298,11 @@ KeyMode::KeyMode(int fd) : fd_(fd) {
   gContinueCaught = catchUnlessIgnored(SIGCONT, continued, gOldContinue);
   gKeyModeFd = fd;
   active_ = true;
-  setAttributes(fd, gRaw);
   sigprocmask(SIG_SETMASK, &mask, nullptr);
+  // With the signals let through: from the background the change stops the
+  // program until it is in the foreground, and a signal that ends it
+  // meanwhile (a shell's kill, which continues it too) must reach it.
+  setAttributes(fd, gRaw);
 }
 
 KeyMode::~KeyMode() {
