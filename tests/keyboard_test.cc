@@ -158,7 +158,9 @@ TEST(Keyboard, ASignalIgnoredAtStartStaysIgnoredDuringTheWait) {
 
 /// A small job-control shell on the pseudo-terminal: it runs the program
 /// as a job in the foreground of the terminal (or, asked to, in the
-/// background), and tells jobGroup(). When
+/// background, while its line editor's settings are on the terminal, as
+/// they are while a shell waits for the next command), and tells
+/// jobGroup(). When
 /// the job stops, the shell reports on report() the terminal settings it
 /// finds, takes the terminal back and (unless it keeps no settings of its
 /// own, as some shells do not) puts its own settings back, then waits for a word
@@ -209,6 +211,12 @@ class JobShell {
     pty.becomeControllingTerminal();
     struct termios shellSettings;
     tcgetattr(pty.slave(), &shellSettings);
+    if (start == Start::background) {
+      struct termios editing = shellSettings;
+      editing.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+      editing.c_iflag &= static_cast<tcflag_t>(~ICRNL);
+      tcsetattr(pty.slave(), TCSANOW, &editing);
+    }
     pid_t job = fork();
     if (job == 0) {
       setpgid(0, 0);
@@ -328,16 +336,25 @@ TEST(Keyboard, StoppedUncaughtAtAPauseAndEndedFromTheBackgroundTheKeyModeIsUndon
 }
 
 // Started in the background, the program stops at its first pause, before
-// the key-reading settings go on; ended from the shell there, it ends by
-// the signal, and the terminal is left as the shell has it.
-TEST(Keyboard, StartedInTheBackgroundAndEndedAtItsFirstPauseItEndsByTheSignal) {
-  PseudoTerminal pty;
-  JobShell shell(pty, {"/MY40", "/PR2"}, JobShell::Settings::putBack, JobShell::Start::background);
-  ChildProcess& child = shell.process();
-  EXPECT_EQ(shell.report(), "stopped, put back\n");
-  shell.tell('k');
-  EXPECT_TRUE(child.exitedWith(100 + SIGTERM)) << child.describeStatus();
-  EXPECT_TRUE(pty.asBefore());
+// it takes the terminal's settings, which are the shell's line editor's
+// then. Ended from the shell there, it ends by the signal; brought to the
+// foreground, it takes the settings it finds then and puts those back.
+// Either way the terminal is left as the shell has it.
+TEST(Keyboard, StartedInTheBackgroundTheProgramWaitsAtItsFirstPauseForTheForeground) {
+  for (const char word : {'k', 'c'}) {
+    SCOPED_TRACE(word == 'k' ? "ended there" : "brought to the foreground");
+    PseudoTerminal pty;
+    JobShell shell(pty, {"/MY40", "/PR2"}, JobShell::Settings::putBack, JobShell::Start::background);
+    ChildProcess& child = shell.process();
+    EXPECT_EQ(shell.report(), "stopped, one-key mode\n");  // the editor's
+    shell.tell(word);
+    if (word == 'c') {
+      ASSERT_TRUE(reachPause(child, pty.master(), pty, 1));
+      pty.type("q");
+    }
+    EXPECT_TRUE(child.exitedWith(word == 'k' ? 100 + SIGTERM : 0)) << child.describeStatus();
+    EXPECT_TRUE(pty.asBefore());
+  }
 }
 
 TEST(Keyboard, OnceStandardInputIsUsedUpTheKeyComesFromTheControllingTerminal) {

@@ -260,12 +260,18 @@ TEST(Program, FilesWithoutRightsInMemoryGiveTheSystemsReasonToRootToo) {
   files.file("shut/a.scr", "/MY3\r\n");
   files.file("shut/deeper/a.txt", "text\r\n");
   files.setReadable("shut", false);
-  EXPECT_EQ(runProgram(platform, {"/SClocked.scr", "/Fclosed/*.txt", "/SCshut/a.scr", "/Fshut/deeper/*.txt", "/MY2"}),
+  // A script under a folder that is missing, or under a file, names
+  // nothing: it is only not found, with no reason.
+  files.file("plain", "text\r\n");
+  EXPECT_EQ(runProgram(platform, {"/SClocked.scr", "/Fclosed/*.txt", "/SCshut/a.scr", "/Fshut/deeper/*.txt",
+                                  "/SCnodir/x.scr", "/SCplain/x.scr", "/MY2"}),
             0);
   EXPECT_NE(platform.written().find("File not found: \"LOCKED.SCR\"\r\n"
                                     "Parsing: CLOSED/*.TXT\r\n"
                                     "File not found: \"SHUT/A.SCR\"\r\n"
-                                    "Parsing: SHUT/DEEPER/*.TXT\r\n\r\n"),
+                                    "Parsing: SHUT/DEEPER/*.TXT\r\n"
+                                    "File not found: \"NODIR/X.SCR\"\r\n"
+                                    "File not found: \"PLAIN/X.SCR\"\r\n\r\n"),
             std::string::npos)
       << platform.written();
   EXPECT_EQ(platform.errors,

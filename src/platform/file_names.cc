@@ -25,8 +25,7 @@ bool hasWildcard(std::string_view s) { return s.find_first_of("*?") != std::stri
 
 bool isMissingEntry(int error) { return error == ENOENT || error == ENOTDIR; }
 
-/// Keeps the first failure, when asked for one, that is more than a missing
-/// entry: the directory cannot be searched.
+/// Keeps the first failure, when asked for one.
 void note(int* error, int e) {
   if (e != 0 && error != nullptr && *error == 0) *error = e;
 }
@@ -170,7 +169,9 @@ int fileOpenError(FileTree& files, std::string_view name, int* searchError) {
   if (path.empty()) return ENOENT;
   FileKind kind = FileKind::Other;
   if (int e = files.kindOf(path, &kind); e != 0) {
-    if (isMissing(e) && searchError != nullptr) *searchError = unlisted;
+    // A directory on the way that is itself missing (or no directory)
+    // hides nothing: the name names nothing, and no more is said.
+    if (isMissing(e) && searchError != nullptr && !isMissingEntry(unlisted)) *searchError = unlisted;
     return e;
   }
   if (kind == FileKind::Directory) return EISDIR;

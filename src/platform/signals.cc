@@ -97,9 +97,12 @@ bool holdsKeyMode(int fd) {
 /// a pause, then ended from its shell) the terminal is another's: a stop
 /// the program caught put them back already, and only a stop it could not
 /// catch (SIGSTOP, under a shell that keeps no settings of its own) leaves
-/// the key-reading ones on, which are then undone, and nothing else. The
-/// ending handler runs with SIGTTOU blocked, so that a change from the
-/// background does not stop it.
+/// the key-reading ones on, which are then undone, and nothing else. (So
+/// another program in the foreground that reads keys with exactly these
+/// settings, such as a second run of this one at a pause, has them undone
+/// too: its next key then waits for a line end. That is the price of never
+/// leaving a shell without echo.) The handlers run with SIGTTOU blocked,
+/// so that a change from the background does not stop them.
 void restoreTerminal() {
   int fd = gKeyModeFd;
   if (fd >= 0 && (inForeground(fd) || holdsKeyMode(fd))) setAttributes(fd, gSaved);
@@ -219,6 +222,7 @@ bool catchUnlessIgnored(int sig, void (*handler)(int), struct sigaction& old) {
   struct sigaction sa {};
   sa.sa_handler = handler;
   sa.sa_mask = handledSet();
+  sigaddset(&sa.sa_mask, SIGTTOU);  // as in the ending action
   sa.sa_flags = SA_RESTART;
   sigaction(sig, &sa, nullptr);
   return true;
@@ -285,6 +289,15 @@ void setSignalFarewell(int fd, std::string_view bytes) {
 KeyMode::KeyMode(int fd) : fd_(fd) {
   struct termios saved;
   if (tcgetattr(fd, &saved) != 0) return;
+  // From the background, the settings read are another's (a shell's line
+  // editor's, as it waits for the next command), not those to put back:
+  // the job stops itself as the terminal would stop it for the change,
+  // until it is in the foreground, and then reads them anew. (Where the
+  // stop is ignored or blocked, the loop soon ends.)
+  for (int tries = 0; tries < 8 && !inForeground(fd); ++tries) {
+    kill(0, SIGTTOU);
+    if (tcgetattr(fd, &saved) != 0) return;
+  }
   installSignalHandlers();
   const sigset_t handled = handledSet();
   sigset_t mask;
