@@ -187,6 +187,10 @@ void checkOptionTable(const std::vector<std::string>& options) {
     return made;
   }();
   state->settings = Settings{};
+  // What the options complain of is not looked at here; kept from input to
+  // input, it grew by every complaint of every run, and a long run spent its
+  // time copying it and ran out of memory.
+  platform.errors.clear();
   for (const std::string& option : options) {
     Settings expected = state->settings;
     if (!settingsAfter(expected, option)) continue;
