@@ -23,8 +23,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 bool hasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
-bool isMissingEntry(int error) { return error == ENOENT || error == ENOTDIR; }
-
 /// Keeps the first failure, when asked for one.
 void note(int* error, int e) {
   if (e != 0 && error != nullptr && *error == 0) *error = e;
@@ -35,7 +33,7 @@ bool isRegularFile(FileTree& files, const std::string& path, int* error) {
   FileKind kind = FileKind::Other;
   int e = files.kindOf(path, &kind);
   if (e == 0) return kind == FileKind::Regular;
-  if (!isMissingEntry(e)) note(error, e);
+  if (!isMissing(e)) note(error, e);
   return false;
 }
 
@@ -171,7 +169,7 @@ int fileOpenError(FileTree& files, std::string_view name, int* searchError) {
   if (int e = files.kindOf(path, &kind); e != 0) {
     // A directory on the way that is itself missing (or no directory)
     // hides nothing: the name names nothing, and no more is said.
-    if (isMissing(e) && searchError != nullptr && !isMissingEntry(unlisted)) *searchError = unlisted;
+    if (isMissing(e) && searchError != nullptr && !isMissing(unlisted)) *searchError = unlisted;
     return e;
   }
   if (kind == FileKind::Directory) return EISDIR;
@@ -247,7 +245,7 @@ NameList findMatchingFiles(FileTree& files, std::string_view pattern, int* searc
     FileKind kind = FileKind::Other;
     int looked = d->kindOf(entry, &kind);
     if (looked == 0 && kind == FileKind::Regular) found.add(entry);
-    if (looked != 0 && !isMissingEntry(looked)) note(&error, looked);
+    if (looked != 0 && !isMissing(looked)) note(&error, looked);
   }));
   found.sort();
   return found;
