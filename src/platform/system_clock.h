@@ -26,7 +26,10 @@ class SystemClock {
   static constexpr std::uint32_t kReadingsBeforeKeeping = 4096;
   /// How often the keeper reads the clock, in nanoseconds: a reading of a
   /// kept clock is that much behind at most, besides the thread's waking.
-  static constexpr long kKeeperPeriod = 1000000;
+  /// The steps of the kernel's coarse clock are as long on a kernel that
+  /// ticks 250 times a second; a millisecond cost the keeper three times
+  /// the processor time for readings no reader needs finer than a hundredth.
+  static constexpr long kKeeperPeriod = 4000000;
 
   /// The real clock, read through the kernel's virtual shared object
   /// directly where it has the function (else through the C library), the
@@ -60,12 +63,12 @@ class SystemClock {
   // stirring step makes were most of what a run without --seed cost more.
   // Kept, the clock is what the kernel's coarse clock is, one level up: a
   // reading of the kernel's clock stored every kKeeperPeriod by a thread of
-  // its own, which a reading loads. Its steps (a millisecond) are finer
-  // than a hundredth and than the kernel's coarse clock's here.
+  // its own, which a reading loads. Its steps (4 ms) are finer than a
+  // hundredth and no coarser than the kernel's coarse clock's here.
   //
   // A keeper that nobody reads parks, so that a program waiting for a key,
-  // for a full pipe to drain or for its input wakes no thread a thousand
-  // times a second. Each reading marks that it was made (a store to a
+  // for a full pipe to drain or for its input wakes no thread 250 times a
+  // second. Each reading marks that it was made (a store to a
   // cache line of its own), and the keeper takes the mark at every refresh.
   // After kIdlePeriods without one it notes the wake counter, then stores
   // kParked as the reading (a release), then waits for the counter to
