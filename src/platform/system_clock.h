@@ -68,8 +68,8 @@ class SystemClock {
   //
   // A keeper that nobody reads parks, so that a program waiting for a key,
   // for a full pipe to drain or for its input wakes no thread 250 times a
-  // second. Each reading marks that it was made (a store to a
-  // cache line of its own), and the keeper takes the mark at every refresh.
+  // second. Each reading marks that it was made (a store to a cache line of
+  // its own), and the keeper takes the mark at every refresh.
   // After kIdlePeriods without one it notes the wake counter, then stores
   // kParked as the reading (a release), then waits for the counter to
   // move. A reading never gives kParked: having loaded it (an acquire) it
