@@ -9,7 +9,6 @@
 #include "babble/random_source.h"
 #include "platform/linux_platform.h"
 #include "platform/random_pool.h"
-#include "platform/system_clock.h"
 #include "support/plain_stir_seed.h"
 #include "support/scripted_platform.h"
 
@@ -123,20 +122,6 @@ void BM_LinuxTimerTicks(benchmark::State& state) {
 }
 BENCHMARK(BM_LinuxTimerTicks);
 
-// One reading of the system clock through the kernel's virtual shared
-// object directly, and through the C library.
-void BM_SystemClockDirect(benchmark::State& state) {
-  SystemClock clock(SystemClock::Keeping::never);
-  for (auto _ : state) benchmark::DoNotOptimize(clock.hundredths());
-}
-BENCHMARK(BM_SystemClockDirect);
-
-void BM_SystemClockThroughCLibrary(benchmark::State& state) {
-  SystemClock clock(clock_gettime, SystemClock().clock(), LocalOffset());
-  for (auto _ : state) benchmark::DoNotOptimize(clock.hundredths());
-}
-BENCHMARK(BM_SystemClockThroughCLibrary);
-
 // The tick formula as one multiply and shift, and as the plain division.
 void BM_TicksFromHundredths(benchmark::State& state) {
   std::uint32_t h = 0;
@@ -185,27 +170,10 @@ class ThroughCalls : public ScriptedPlatform {
   LinuxPlatform real_{std::nullopt};
 };
 
-/// The system clock read through the kernel at every reading (never kept)
-/// and the kernel's random pool, both handed to the random source as the
-/// Linux platform hands its own.
-class KernelClockPlatform : public ScriptedPlatform {
- public:
-  KernelClockPlatform() {
-    readsSystemClock(&clock_);
-    takesFromRandomPool(&pool_);
-  }
-
- private:
-  SystemClock clock_{SystemClock::Keeping::never};
-  RandomPool pool_;
-};
-
-// The stirring step of a run without --seed: the system clock read through
-// the kernel and the random pool read directly, as the Linux platform
-// offers them before its clock keeps itself, and through the platform's
-// calls.
+// The stirring step of a run without --seed: the Linux platform's, and the
+// same through the calls of another platform.
 void BM_LinuxStirSeed(benchmark::State& state) {
-  KernelClockPlatform platform;
+  LinuxPlatform platform(std::nullopt);
   stirSteps<false>(state, [&](RandomSource& random) { stirSeed(random, platform); });
 }
 BENCHMARK(BM_LinuxStirSeed);
@@ -216,20 +184,10 @@ BENCHMARK(BM_LinuxStirSeed);
 // the byte, and the branches on the variant's readings, which the branch
 // predictor no longer learns).
 void BM_LinuxStirSeedAmidBranches(benchmark::State& state) {
-  KernelClockPlatform platform;
+  LinuxPlatform platform(std::nullopt);
   stirSteps<true>(state, [&](RandomSource& random) { stirSeed(random, platform); });
 }
 BENCHMARK(BM_LinuxStirSeedAmidBranches);
-
-// The same once the system clock keeps itself, as it does after its first
-// few thousand readings: each reading a load, and no branch on how many.
-void BM_LinuxStirSeedKeptAmidBranches(benchmark::State& state) {
-  LinuxPlatform platform(std::nullopt);
-  for (std::uint32_t i = 0; i < SystemClock::kReadingsBeforeKeeping; ++i) timeOfDayValue(platform);
-  if (!platform.systemClock()->kept()) state.SkipWithError("the clock does not keep itself");
-  stirSteps<true>(state, [&](RandomSource& random) { stirSeed(random, platform); });
-}
-BENCHMARK(BM_LinuxStirSeedKeptAmidBranches);
 
 void BM_LinuxStirSeedThroughCalls(benchmark::State& state) {
   ThroughCalls platform;

@@ -1,10 +1,8 @@
 #include "babble/random_source.h"
 
 #include <optional>
-#include <type_traits>
 
 #include "platform/random_pool.h"
-#include "platform/system_clock.h"
 
 namespace jabberix {
 
@@ -20,29 +18,11 @@ struct PlatformCalls {
   std::uint32_t ticks() { return platform.timerTicks(); }
 };
 
-/// The system clock once it keeps itself: each reading a load of what its
-/// keeper last stored (through the kernel while the keeper is parked).
-struct KeptClock {
-  SystemClock& clock;
-  std::uint32_t hundredths() const { return clock.keptHundredths(); }
-  std::uint32_t ticks() const { return ticksFromHundredths(hundredths()); }
-};
-
 /// Calls read(clock) with the clock the platform reads: its virtual clock
-/// or its system clock directly, else its calls. The random source reads
-/// the clock several times a sentence, and a call through the platform on
-/// top of each reading of the system clock cost a run without --seed 2 to
-/// 3% of its time. Either way the readings are the same.
+/// directly, else its calls.
 template <class Read>
 decltype(auto) withClock(Platform& platform, Read read) {
   if (VirtualClock* clock = platform.virtualClock()) return read(*clock);
-  if (SystemClock* clock = platform.systemClock()) {
-    if (clock->kept()) {
-      KeptClock kept{*clock};
-      return read(kept);
-    }
-    return read(*clock);
-  }
   PlatformCalls calls{platform};
   return read(calls);
 }
@@ -111,36 +91,21 @@ std::uint32_t rotatedWithByte(std::uint32_t seed, std::uint8_t ticks, std::uint8
   return (rotateRight16(static_cast<std::uint16_t>(seed), rotation) + byte) % 65536u;
 }
 
-/// The stirring step on a clock read through calls: the system clock or the
-/// platform's.
+/// The stirring step on a clock read through the platform's calls.
 template <class Clock>
 void stirSeedWith(RandomSource& r, Clock& clock, Platform& platform) {
-  // A reading of the system clock is a call into the kernel's shared
-  // object. The byte and the ticks of steps 3 and 4 are taken before the
-  // draws that come first in the step, which need neither: the calls then
-  // overlap the draws' arithmetic, and the readings are the same ones in
-  // the same order.
-  constexpr bool kReadEarly = std::is_same_v<Clock, SystemClock>;
   const StirVariant& variant = kStirVariants[r.stirCounter % 8u];
   std::uint32_t t1 = 0, t2 = 0;
   if (variant.readings >= 1) t1 = timeOfDayValueOf(clock);
   if (variant.readings >= 2) t2 = timeOfDayValueOf(clock);
   r.seed = variantSeed(variant, r.seed, r.stirAccumulator, t1, t2);
-  std::optional<std::uint8_t> byte;
-  std::uint8_t ticks = 0;
-  if constexpr (kReadEarly) {
-    byte = unpredictableByte(platform);
-    ticks = tickLow(clock);
-  }
   std::uint16_t r1 = drawBelow65535(r);
   std::uint16_t r2 = drawBelow65535(r);
   r.stirAccumulator = (r2 * 256u + r1) % 65536u;
   std::uint16_t r3 = drawBelow65535(r);
   std::uint16_t r4 = drawBelow65535(r);
-  if constexpr (!kReadEarly) {
-    byte = unpredictableByte(platform);
-    ticks = tickLow(clock);
-  }
+  const std::optional<std::uint8_t> byte = unpredictableByte(platform);
+  const std::uint8_t ticks = tickLow(clock);
   // A reproducible run has no unpredictable byte: it takes one from the
   // two draws just made.
   r.seed = rotatedWithByte(r.seed, ticks, byte.value_or(static_cast<std::uint8_t>((r3 ^ r4) % 256u)));
@@ -181,41 +146,6 @@ void stirSeedWith(RandomSource& r, VirtualClock& clock, Platform&) {
     }
   }
   clock.skip(readings);
-  ++r.stirCounter;
-}
-
-/// The stirring step on a system clock that keeps itself. Its readings are
-/// loads, and those before the draws are taken as the virtual clock's are,
-/// without a branch on how many the variant makes: a load for each of the
-/// three there can be, the ones the variant does not make left unused.
-/// Those it makes are the first of them in order, each a load of its own;
-/// the branches on the variant, which the predictor could not learn amid a
-/// sentence's, were the other half of what a run without --seed cost more.
-/// While the keeper is parked (some load is kParked) the step is the one
-/// that reads the clock at each of its readings, and wakes it.
-void stirSeedWith(RandomSource& r, KeptClock& clock, Platform& platform) {
-  const StirVariant& variant = kStirVariants[r.stirCounter % 8u];
-  const std::uint32_t h[3] = {clock.clock.loadKept(), clock.clock.loadKept(), clock.clock.loadKept()};
-  // One test for the three: a reading is below 2^24, kParked is not.
-  static_assert(kHundredthsPerDay <= (1u << 24) && SystemClock::kParked >= (1u << 24));
-  if ((h[0] | h[1] | h[2]) >= (1u << 24)) [[unlikely]] {
-    stirSeedWith<KeptClock>(r, clock, platform);  // the template: a reading at a time
-    return;
-  }
-  clock.clock.markRead();
-  const std::optional<std::uint8_t> byte = unpredictableByte(platform);
-  r.seed = variantSeed(variant, r.seed, r.stirAccumulator, h[0] % 65536u, h[1] % 65536u);
-  std::uint16_t r1 = drawBelow65535(r);
-  std::uint16_t r2 = drawBelow65535(r);
-  r.stirAccumulator = (r2 * 256u + r1) % 65536u;
-  std::uint16_t r3 = drawBelow65535(r);
-  std::uint16_t r4 = drawBelow65535(r);
-  const auto ticks = static_cast<std::uint8_t>(ticksFromHundredths(h[variant.readings]));
-  r.seed = rotatedWithByte(r.seed, ticks, byte.value_or(static_cast<std::uint8_t>((r3 ^ r4) % 256u)));
-  if (randomBelow(r, 5) == 0) {
-    std::uint32_t t3 = clock.hundredths() % 65536u;
-    if (t3 % 3u == 0) r.seed += clock.ticks() & 0xFFFFu;
-  }
   ++r.stirCounter;
 }
 

@@ -21,7 +21,6 @@
 namespace jabberix {
 
 class RandomPool;
-class SystemClock;
 
 /// The key Esc, as a key is read.
 inline constexpr std::uint8_t kEscapeKey = 27;
@@ -47,10 +46,6 @@ class Platform {
   /// through the platform, and the same readings. Where there is one,
   /// unpredictableByte() gives none.
   VirtualClock* virtualClock() const { return virtualClock_; }
-  /// The system clock behind timeOfDay(), hundredthsSinceMidnight() and
-  /// timerTicks() in a run without a seed, or none; read directly for the
-  /// same reason.
-  SystemClock* systemClock() const { return systemClock_; }
   /// The pool behind unpredictableByte() in a run without a seed, or none;
   /// taken from directly too.
   RandomPool* randomPool() const { return randomPool_; }
@@ -97,16 +92,12 @@ class Platform {
   /// nothing else, and which, a reproducible run's, has no unpredictable
   /// byte: the random source then asks for none.
   void readsVirtualClock(VirtualClock* clock) { virtualClock_ = clock; }
-  /// Set by a platform whose timeOfDay(), hundredthsSinceMidnight() and
-  /// timerTicks() read `clock` and nothing else.
-  void readsSystemClock(SystemClock* clock) { systemClock_ = clock; }
   /// Set by a platform whose unpredictableByte() takes from `pool` and
   /// does nothing else.
   void takesFromRandomPool(RandomPool* pool) { randomPool_ = pool; }
 
  private:
   VirtualClock* virtualClock_ = nullptr;
-  SystemClock* systemClock_ = nullptr;
   RandomPool* randomPool_ = nullptr;
 };
 
