@@ -8,7 +8,7 @@
 
 #include "babble/random_source.h"
 #include "platform/linux_platform.h"
-#include "platform/random_pool.h"
+#include "platform/linux_random_pool.h"
 #include "support/plain_stir_seed.h"
 #include "support/scripted_platform.h"
 
@@ -141,21 +141,12 @@ void BM_TicksPlainDivision(benchmark::State& state) {
 }
 BENCHMARK(BM_TicksPlainDivision);
 
-// The kernel's random bytes, one at a time from the pool, fetched in
-// process where the kernel offers that, and through the system call.
+// The kernel's random bytes, one at a time from the pool.
 void BM_RandomPool(benchmark::State& state) {
   RandomPool pool;
-  pool.take();
   for (auto _ : state) benchmark::DoNotOptimize(pool.take());
-  state.SetLabel(pool.fetchesInProcess() ? "in process" : "system call");
 }
 BENCHMARK(BM_RandomPool);
-
-void BM_RandomPoolSystemCall(benchmark::State& state) {
-  RandomPool pool(getrandom);
-  for (auto _ : state) benchmark::DoNotOptimize(pool.take());
-}
-BENCHMARK(BM_RandomPoolSystemCall);
 
 /// A Linux platform without a seed offered through the platform's calls
 /// alone, as a platform that hands no clock to the random source is.

@@ -30,7 +30,7 @@
 #include "platform/fd_source.h"
 #include "platform/linux_keyboard.h"
 #include "platform/linux_platform.h"
-#include "platform/random_pool.h"
+#include "platform/linux_random_pool.h"
 #include "support/task_state.h"
 
 // The kernel's random source as this test binary sees it: the real one,
@@ -445,14 +445,12 @@ TEST(SystemCalls, AnOwnedSourceClosesItsDescriptorOnceAndABorrowedOneNever) {
 // --- The kernel's random source ---------------------------------------------
 
 /// The unpredictable bytes of a run without a seed, after the kernel's
-/// source gave the scripted answers: the pool as it is filled through the
-/// system call (where the kernel offers its source in process too, a run's
-/// pool is filled from there, with the same handling of its answers).
+/// source gave the scripted answers.
 std::string unpredictableBytes(std::deque<RandomReply> replies, std::size_t count) {
   gRandomReplies = std::move(replies);
   gRandomNext = 0;
   gRandomCalls = 0;
-  RandomPool pool(getrandom);
+  RandomPool pool;
   std::string bytes;
   for (std::size_t i = 0; i < count; ++i) bytes.push_back(static_cast<char>(pool.take()));
   EXPECT_TRUE(gRandomReplies.empty()) << gRandomReplies.size() << " answers were not asked for";

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "platform/random_pool.h"
 
 namespace jabberix {
 
@@ -35,13 +34,6 @@ std::uint32_t timeOfDayValueOf(Clock& clock) {
 template <class Clock>
 std::uint8_t tickLow(Clock& clock) {
   return static_cast<std::uint8_t>(clock.ticks());
-}
-
-/// The unpredictable byte, if the platform has one: from its random pool
-/// directly, else through its call.
-std::optional<std::uint8_t> unpredictableByte(Platform& platform) {
-  if (RandomPool* pool = platform.randomPool()) return pool->take();
-  return platform.unpredictableByte();
 }
 
 /// randomBelow(r, 65535) without the division: the upper half of the seed
@@ -104,7 +96,7 @@ void stirSeedWith(RandomSource& r, Clock& clock, Platform& platform) {
   r.stirAccumulator = (r2 * 256u + r1) % 65536u;
   std::uint16_t r3 = drawBelow65535(r);
   std::uint16_t r4 = drawBelow65535(r);
-  const std::optional<std::uint8_t> byte = unpredictableByte(platform);
+  const std::optional<std::uint8_t> byte = platform.unpredictableByte();
   const std::uint8_t ticks = tickLow(clock);
   // A reproducible run has no unpredictable byte: it takes one from the
   // two draws just made.

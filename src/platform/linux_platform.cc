@@ -52,7 +52,7 @@ LinuxPlatform::LinuxPlatform(std::optional<std::uint32_t> seed)
     readsVirtualClock(&virtualClock_.emplace(*seed));
   } else {
     systemClock_.emplace();
-    takesFromRandomPool(&randomPool_.emplace());
+    randomPool_.emplace();
   }
   // A signal that ends the program shows the line under way on a terminal.
   if (output_.terminal()) setSignalOutput(STDOUT_FILENO, &output_);

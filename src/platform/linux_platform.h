@@ -10,7 +10,7 @@
 
 #include "platform/linux_file_tree.h"
 #include "platform/platform.h"
-#include "platform/random_pool.h"
+#include "platform/linux_random_pool.h"
 #include "platform/linux_clock.h"
 
 namespace jabberix {

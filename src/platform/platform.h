@@ -20,7 +20,6 @@
 
 namespace jabberix {
 
-class RandomPool;
 
 /// The key Esc, as a key is read.
 inline constexpr std::uint8_t kEscapeKey = 27;
@@ -46,9 +45,6 @@ class Platform {
   /// through the platform, and the same readings. Where there is one,
   /// unpredictableByte() gives none.
   VirtualClock* virtualClock() const { return virtualClock_; }
-  /// The pool behind unpredictableByte() in a run without a seed, or none;
-  /// taken from directly too.
-  RandomPool* randomPool() const { return randomPool_; }
 
   /// Standard output.
   virtual Output& output() = 0;
@@ -92,13 +88,9 @@ class Platform {
   /// nothing else, and which, a reproducible run's, has no unpredictable
   /// byte: the random source then asks for none.
   void readsVirtualClock(VirtualClock* clock) { virtualClock_ = clock; }
-  /// Set by a platform whose unpredictableByte() takes from `pool` and
-  /// does nothing else.
-  void takesFromRandomPool(RandomPool* pool) { randomPool_ = pool; }
 
  private:
   VirtualClock* virtualClock_ = nullptr;
-  RandomPool* randomPool_ = nullptr;
 };
 
 }  // namespace jabberix
