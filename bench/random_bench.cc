@@ -9,7 +9,6 @@
 #include "babble/random_source.h"
 #include "platform/linux_platform.h"
 #include "platform/linux_random_pool.h"
-#include "support/plain_stir_seed.h"
 #include "support/scripted_platform.h"
 
 namespace jabberix {
@@ -42,9 +41,8 @@ void stirSteps(benchmark::State& state, Step step) {
   }
 }
 
-// The stirring step of a --seed run: its virtual clock read through the
-// platform's calls, as the scripted platform offers it, and read directly,
-// as the Linux platform does.
+// The stirring step of a --seed run, on the scripted platform and on the
+// Linux platform.
 void BM_StirSeed(benchmark::State& state) {
   ScriptedPlatform platform(4321);
   stirSteps<false>(state, [&](RandomSource& random) { stirSeed(random, platform); });
@@ -57,39 +55,11 @@ void BM_StirSeedVirtualClockDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_StirSeedVirtualClockDirect);
 
-/// The stirring step as it was before the variant was chosen by masks: by
-/// a switch, each reading of the virtual clock where the variant makes it,
-/// and the byte asked of the platform. The same seeds, for comparison.
-struct VirtualClockReadings {
-  VirtualClock& clock;
-  Platform& platform;
-  std::uint32_t hundredths() { return clock.hundredths(); }
-  std::uint32_t ticks() { return clock.ticks(); }
-  std::optional<std::uint8_t> unpredictableByte() { return platform.unpredictableByte(); }
-};
-
-void stirSeedBySwitch(RandomSource& r, VirtualClock& clock, Platform& platform) {
-  VirtualClockReadings readings{clock, platform};
-  test_support::plainStirSeed(r, readings);
-}
-
-void BM_StirSeedVirtualClockBySwitch(benchmark::State& state) {
-  LinuxPlatform platform(4321);
-  stirSteps<false>(state, [&](RandomSource& random) { stirSeedBySwitch(random, *platform.virtualClock(), platform); });
-}
-BENCHMARK(BM_StirSeedVirtualClockBySwitch);
-
 void BM_StirSeedVirtualClockDirectAmidBranches(benchmark::State& state) {
   LinuxPlatform platform(4321);
   stirSteps<true>(state, [&](RandomSource& random) { stirSeed(random, platform); });
 }
 BENCHMARK(BM_StirSeedVirtualClockDirectAmidBranches);
-
-void BM_StirSeedVirtualClockBySwitchAmidBranches(benchmark::State& state) {
-  LinuxPlatform platform(4321);
-  stirSteps<true>(state, [&](RandomSource& random) { stirSeedBySwitch(random, *platform.virtualClock(), platform); });
-}
-BENCHMARK(BM_StirSeedVirtualClockBySwitchAmidBranches);
 
 // The branches between the steps alone, to take from the two above.
 void BM_BranchesBetweenSteps(benchmark::State& state) {

@@ -42,20 +42,10 @@ class VirtualClock {
   /// that would only join the parts of timeOfDay() up again.
   std::uint32_t hundredths() { return next(); }
 
-  // For a caller that takes several readings at once without a branch for
-  // each: the reading next to come, the one n after a reading, and the
-  // clock moved on as n readings would move it (n < kHundredthsPerDay).
-  std::uint32_t peek() const { return h_; }
-  static std::uint32_t after(std::uint32_t reading, std::uint32_t n) {
-    std::uint32_t h = reading + n;
-    return h >= kHundredthsPerDay ? h - kHundredthsPerDay : h;
-  }
-  void skip(std::uint32_t n) { h_ = after(h_, n); }
-
  private:
   std::uint32_t next() {
     std::uint32_t now = h_;
-    h_ = (h_ + 1) % kHundredthsPerDay;
+    h_ = h_ + 1 == kHundredthsPerDay ? 0 : h_ + 1;
     return now;
   }
   std::uint32_t h_;

@@ -17,19 +17,4 @@ TEST(Clock, TicksFromHundredthsIsThePlainDivisionForEveryHundredthOfTheDay) {
 }
 
 }  // namespace
-// Several readings taken at once, from peek() and after(), and skip(): the
-// readings one at a time would give, midnight included.
-TEST(VirtualClock, PeekAndSkipAreTheReadingsOneAtATime) {
-  for (std::uint32_t start : {0u, 1234567u, kHundredthsPerDay - 3}) {
-    for (std::uint32_t n : {0u, 1u, 2u, 3u, 5u}) {
-      VirtualClock ahead(start), stepped(start);
-      for (std::uint32_t i = 0; i < n; ++i) {
-        EXPECT_EQ(VirtualClock::after(ahead.peek(), i), stepped.hundredths()) << start << " + " << i;
-      }
-      ahead.skip(n);
-      EXPECT_EQ(ahead.peek(), stepped.hundredths()) << start << " + " << n;
-    }
-  }
-}
-
 }  // namespace jabberix

@@ -49,7 +49,7 @@ LinuxPlatform::LinuxPlatform(std::optional<std::uint32_t> seed)
       input_(std::make_unique<StandardInputSource>(output_)),
       inputIsTerminal_(isatty(STDIN_FILENO) == 1) {
   if (seed) {
-    readsVirtualClock(&virtualClock_.emplace(*seed));
+    virtualClock_.emplace(*seed);
   } else {
     systemClock_.emplace();
     randomPool_.emplace();
