@@ -178,11 +178,11 @@ int fileOpenError(FileTree& files, std::string_view name, int* searchError) {
 }
 
 std::unique_ptr<TextReader> openResolvedFile(FileTree& files, std::string_view name, const std::string& path,
-                                             int& error, std::uint64_t* size) {
+                                             int& error) {
   error = ENOENT;
   if (name.find('\0') != std::string_view::npos || path.empty()) return nullptr;
   FileKind kind = FileKind::Other;
-  if (error = files.kindOf(path, &kind, size); error != 0) return nullptr;
+  if (error = files.kindOf(path, &kind); error != 0) return nullptr;
   if (kind != FileKind::Regular) {
     error = kind == FileKind::Directory ? EISDIR : kNotRegularFile;
     return nullptr;

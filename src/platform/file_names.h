@@ -50,10 +50,9 @@ int fileOpenError(FileTree& files, std::string_view name, int* searchError = nul
 /// Opens the name for reading as text, from the path resolveName() gave
 /// for it: the reader, or nullptr and in `error` what fileOpenError() would
 /// say. One look-up of the path and one opening, where fileOpenError() and
-/// openFileReader() take the name apart twice and open it twice. size, when
-/// given, gets the file's length in bytes as that look-up found it.
+/// openFileReader() take the name apart twice and open it twice.
 std::unique_ptr<TextReader> openResolvedFile(FileTree& files, std::string_view name, const std::string& path,
-                                             int& error, std::uint64_t* size = nullptr);
+                                             int& error);
 
 /// True for the fileOpenError() of a name that names nothing.
 bool isMissing(int error);

@@ -11,7 +11,6 @@
 
 #include "platform/failure.h"
 #include "platform/fd_source.h"
-#include "platform/prefault.h"
 
 namespace jabberix {
 
@@ -73,29 +72,6 @@ class LinuxListing : public DirectoryListing {
   bool read_ = false;
 };
 
-/// A regular file's bytes through an FdSource. Each read of the reader
-/// goes into the same buffer, so only the first one writes pages that were
-/// never written, and each such page costs a fault of its own: those that
-/// the file will fill are asked for in one go first.
-class FileSource : public ByteSource {
- public:
-  FileSource(int fd, std::string name, std::uint64_t fileSize) : bytes_(fd, std::move(name), true), fileSize_(fileSize) {}
-
-  std::size_t read(char* buffer, std::size_t size) override {
-    if (!prefaulted_) {
-      prefaulted_ = true;
-      prefaultForWriting(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(size, fileSize_)));
-    }
-    return bytes_.read(buffer, size);
-  }
-  void close() override { bytes_.close(); }
-
- private:
-  FdSource bytes_;
-  std::uint64_t fileSize_;  ///< the length when opened; only the first read needs it
-  bool prefaulted_ = false;
-};
-
 }  // namespace
 
 bool LinuxFileTree::exists(const std::string& path) {
@@ -141,12 +117,8 @@ std::unique_ptr<ByteSource> LinuxFileTree::openFile(const std::string& path, std
     return nullptr;
   }
   *error = 0;
-  // The length, for how much of the reader's buffer the first read fills;
-  // nothing when it cannot be told.
-  struct stat st;
-  const std::uint64_t size = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
   try {
-    return std::make_unique<FileSource>(fd, std::string(name), size);
+    return std::make_unique<FdSource>(fd, std::string(name), true);
   } catch (...) {
     close(fd);  // no memory for the source: the descriptor is not kept either
     throw;
