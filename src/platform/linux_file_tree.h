@@ -1,4 +1,4 @@
-// The real file system as a FileTree: stat, getdents64 and open.
+// The real file system as a FileTree: stat, directory streams and open.
 #pragma once
 
 #include "platform/file_tree.h"
