@@ -36,7 +36,11 @@ std::string names(Test test) {
 
 std::string dictionary() {
   std::string lines;
-  for (const OptionRow& row : jabberix::optionTable()) lines += "\"" + std::string(row.name) + "\"\n";
+  for (const OptionRow& row : jabberix::optionTable()) {
+    lines += '"';
+    lines += row.name;
+    lines += "\"\n";
+  }
   if (!lines.empty()) lines.pop_back();
   return lines;
 }

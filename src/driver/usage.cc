@@ -53,7 +53,11 @@ constexpr std::size_t kHelpColumn = 15;
 /// The option as its line names it: /MX<n>, --seed N.
 std::string label(const OptionRow& row) {
   std::string text(row.name);
-  if (takesValue(row)) text += isLongOption(row) ? " " + std::string(row.value) : "<" + std::string(row.value) + ">";
+  if (takesValue(row)) {
+    text += isLongOption(row) ? ' ' : '<';
+    text += row.value;
+    if (!isLongOption(row)) text += '>';
+  }
   return text;
 }
 
@@ -63,9 +67,13 @@ std::string optionLines(bool longOptions) {
   const std::span<const OptionRow> rows = optionTable();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (isLongOption(rows[i]) != longOptions || rows[i].help.empty()) continue;
-    std::string shown = "  " + label(rows[i]);
+    std::string shown = "  ";
+    shown += label(rows[i]);
     // A row without help of its own shares this line.
-    for (std::size_t j = i + 1; j < rows.size() && rows[j].help.empty(); ++j) shown += "  " + label(rows[j]);
+    for (std::size_t j = i + 1; j < rows.size() && rows[j].help.empty(); ++j) {
+      shown += "  ";
+      shown += label(rows[j]);
+    }
     shown.resize(std::max(shown.size() + 1, kHelpColumn), ' ');
     for (std::string_view help = rows[i].help;;) {
       const std::size_t end = help.find('\n');
