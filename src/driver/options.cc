@@ -14,10 +14,11 @@ namespace {
 /// The option after its first k bytes.
 std::string_view rest(std::string_view u, std::size_t k) { return u.size() <= k ? std::string_view{} : u.substr(k); }
 
-/// A complaint when the value of a number option is not the number it is
-/// taken as: `used` is the value the setting gets.
-void checkNumber(ProgramState& state, std::string_view option, std::size_t k, std::int32_t used, bool sixteenBits) {
-  const std::string upper = upperCase(rest(option, k));
+/// A complaint when the value of a number option (its first k bytes are the
+/// name; `upper` is the rest, upper-cased) is not the number it is taken as:
+/// `used` is the value the setting gets.
+void checkNumber(ProgramState& state, std::string_view option, std::size_t k, std::string_view upper,
+                 std::int32_t used, bool sixteenBits) {
   const std::string value = quotedName(rest(option, k));
   std::string why;
   const ParsedInteger parsed = parseInteger(upper);
@@ -58,11 +59,11 @@ void processOption(ProgramState& state, std::string_view option) {
   const std::string_view value = rest(upper, k);
   if (row->kind == OptionKind::Number) {
     const std::int16_t n = numberFromText(value);
-    checkNumber(state, option, k, n, true);
+    checkNumber(state, option, k, value, n, true);
     setNumber(state.settings, *row, n);
   } else if (row->kind == OptionKind::WholeNumber) {
     const std::int32_t n = parseInteger(value).value;
-    checkNumber(state, option, k, n, false);
+    checkNumber(state, option, k, value, n, false);
     setNumber(state.settings, *row, n);
   } else if (auto change = std::get_if<SettingsChange>(&row->target)) {
     (*change)(state.settings);
