@@ -42,25 +42,30 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     const OptionRow* row = findLongOption(word);
     if (row == nullptr) {
       line.options.emplace_back(word.substr(0, kTextBound));
-    } else if (auto flag = std::get_if<bool CommandLine::*>(&row->target)) {
-      line.**flag = true;
-    } else if (auto number = std::get_if<std::optional<std::uint32_t> CommandLine::*>(&row->target)) {
-      // The value follows '=' in the same word, or is the next word.
-      std::optional<std::string_view> value;
-      if (word.size() > row->name.size()) {
-        value = word.substr(row->name.size() + 1);
-      } else if (i + 1 < argc) {
-        value = argv[++i];
-      }
-      const std::optional<std::uint32_t> n = value ? parseDecimal(*value, 0xFFFFFFFFu) : std::nullopt;
-      if (n) {
-        line.**number = n;
-      } else if (line.error.empty()) {
-        const std::string name(row->name);
-        line.error = value ? "jabberix: bad " + name + " value " + shownValue(*value) +
-                                 ": expected a whole number from 0 to 4294967295"
-                           : "jabberix: " + name + " needs a value: a whole number from 0 to 4294967295";
-      }
+      continue;
+    }
+    const CommandLineChange change = std::get<CommandLineChange>(row->target);
+    if (row->kind == OptionKind::LongSwitch) {
+      change(line, 0);
+      continue;
+    }
+    // The number follows '=' in the same word, or is the next word.
+    std::optional<std::string_view> value;
+    if (word.size() > row->name.size()) {
+      value = word.substr(row->name.size() + 1);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    }
+    const NumberRange range = row->range;
+    const std::optional<std::uint32_t> n = value ? parseDecimal(*value, range.largest) : std::nullopt;
+    if (n && *n >= range.smallest) {
+      change(line, *n);
+    } else if (line.error.empty()) {
+      const std::string name(row->name);
+      const std::string expected =
+          "a whole number from " + std::to_string(range.smallest) + " to " + std::to_string(range.largest);
+      line.error = value ? "jabberix: bad " + name + " value " + shownValue(*value) + ": expected " + expected
+                         : "jabberix: " + name + " needs a value: " + expected;
     }
   }
   return line;

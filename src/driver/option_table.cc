@@ -54,16 +54,19 @@ constexpr OptionRow kOptions[] = {
     {"/C2", Kind::Switch, [](Settings& s) { s.colourScheme = 2; }, "", ""},
     {"/TEST", Kind::Switch, [](Settings& s) { s.testMode = true; }, "",
      "list the stored phrases instead of babbling"},
-    {"--seed", Kind::LongNumber, &CommandLine::seed, "N",
+    {"--seed", Kind::LongNumber, [](CommandLine& c, std::uint32_t n) { c.seed = n; }, "N",
      "a reproducible run: the same N, options, files and input give\n"
-     "the same bytes; N from 0 to 4294967295 (also --seed=N)"},
-    {"--plain", Kind::LongSwitch, &CommandLine::plain, "",
+     "the same bytes; N from 0 to 4294967295 (also --seed=N)",
+     {0, 4294967295u}},
+    {"--plain", Kind::LongSwitch, [](CommandLine& c, std::uint32_t) { c.plain = true; }, "",
      "the babble (or the listing) alone, for a pipeline: no banner,\n"
      "loading messages or status block, no colours, no pauses, lines\n"
      "ending in LF without trailing spaces; the messages of a\n"
      "problem go to standard error"},
-    {"--help", Kind::LongSwitch, &CommandLine::help, "", "print this summary and exit"},
-    {"--version", Kind::LongSwitch, &CommandLine::version, "", "print the version and exit"},
+    {"--help", Kind::LongSwitch, [](CommandLine& c, std::uint32_t) { c.help = true; }, "",
+     "print this summary and exit"},
+    {"--version", Kind::LongSwitch, [](CommandLine& c, std::uint32_t) { c.version = true; }, "",
+     "print the version and exit"},
 };
 
 }  // namespace

@@ -29,12 +29,18 @@ enum class OptionKind : std::uint8_t {
 
 /// What a row writes. A switch changes the Settings; a number sets one field
 /// of them; a source or a script is acted on at once, with the value; a long
-/// option sets a field of the CommandLine.
+/// option changes the CommandLine, with its number if it takes one.
 using SettingsChange = void (*)(Settings&);
 using OptionAction = void (*)(ProgramState&, std::string_view value);
+using CommandLineChange = void (*)(CommandLine&, std::uint32_t number);
 using OptionTarget = std::variant<SettingsChange, std::uint16_t Settings::*, std::int16_t Settings::*,
-                                  std::int32_t Settings::*, OptionAction, bool CommandLine::*,
-                                  std::optional<std::uint32_t> CommandLine::*>;
+                                  std::int32_t Settings::*, OptionAction, CommandLineChange>;
+
+/// The numbers a long option takes, both ends included.
+struct NumberRange {
+  std::uint32_t smallest = 0;
+  std::uint32_t largest = 0;
+};
 
 struct OptionRow {
   std::string_view name;   ///< as the user writes it: "/MX", "--seed"
@@ -44,6 +50,7 @@ struct OptionRow {
   /// Its lines in the usage summary, one "\n" between them; "" for a row
   /// that shares the line of the row before (as "/A  /NA").
   std::string_view help;
+  NumberRange range{};     ///< a long option's numbers
 };
 
 /// Every option, in the order of the usage summary.
