@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <variant>
 
@@ -60,11 +59,12 @@ std::span<const OptionRow> optionTable();
 inline bool isLongOption(const OptionRow& row) {
   return row.kind == OptionKind::LongSwitch || row.kind == OptionKind::LongNumber;
 }
-/// True for an option that takes a value written right after its name.
+/// True for an option that takes a value (/MX60, --seed N).
 inline bool takesValue(const OptionRow& row) { return !row.value.empty(); }
 
-/// The slash option an upper-cased word is: the longest name a row of a
-/// value begins it with, or the switch it is; nullptr for none.
+/// The slash option an upper-cased word is: of the rows whose name begins
+/// it (an option with a value) or is it (a switch), the one with the longest
+/// name; nullptr for none.
 const OptionRow* findOption(std::string_view upper);
 
 /// The value a number row's field has in the default Settings.
