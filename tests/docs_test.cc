@@ -373,7 +373,7 @@ TEST(DocsVersion, EveryDocumentNamesTheBuiltVersion) {
     if (line.rfind(".TH ", 0) == 0) title = line;
   EXPECT_NE(title.find(" \"Jabberix " JABBERIX_VERSION "\" "), std::string::npos) << title;
   // The package's change log: its newest entry is this version.
-  const std::string newest = splitLines(readFile(kSourceDir / "CHANGELOG")).at(0);
+  const std::string newest = splitLines(readFile(kSourceDir / "debian/changelog")).at(0);
   EXPECT_EQ(newest.rfind("jabberix (" JABBERIX_VERSION ") ", 0), 0u) << newest;
 }
 
