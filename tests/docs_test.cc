@@ -397,34 +397,51 @@ TEST(DocsVersion, EveryDocumentNamesTheBuiltVersion) {
     if (line.rfind(".TH ", 0) == 0) title = line;
   EXPECT_NE(title.find(" \"Jabberix " JABBERIX_VERSION "\" "), std::string::npos) << title;
   // The package's change log: its newest entry is this version.
-  const std::string newest = splitLines(readFile(kSourceDir / "CHANGELOG")).at(0);
+  const std::string newest = splitLines(readFile(kSourceDir / "debian/changelog")).at(0);
   EXPECT_EQ(newest.rfind("jabberix (" JABBERIX_VERSION ") ", 0), 0u) << newest;
 }
 
-// A fresh machine gets its packages from the README's one apt-get line, and
-// CI's from .ci/run: the two lists must be the same.
-TEST(DocsBuild, ReadmeInstallsWhatCiInstalls) {
-  std::set<std::string> readme;
+// tools/setup installs the packages that the README lists for an
+// installation by hand: the same packages, the build's first. The README
+// names clang's runtimes for Debian 12; the script picks them by clang's
+// version.
+TEST(DocsBuild, ReadmeListsWhatSetupInstalls) {
+  const std::string command = "sudo apt-get update && sudo apt-get install ";
+  std::vector<std::string> readme;
   int lines = 0;
   for (const std::string& line : splitLines(readFile(kSourceDir / "README.md"))) {
-    const std::size_t at = line.find("apt-get install ");
+    const std::size_t at = line.find(command);
     if (at == std::string::npos) continue;
     ++lines;
-    std::istringstream words(line.substr(at + std::string("apt-get install ").size()));
-    for (std::string word; words >> word;) readme.insert(word);
+    std::istringstream words(line.substr(at + command.size()));
+    for (std::string word; words >> word;) readme.push_back(word);
   }
-  EXPECT_EQ(lines, 1) << "the README should have one apt-get install line";
+  ASSERT_EQ(lines, 1) << "the README should have one line that installs every package";
 
-  const std::string run = readFile(kSourceDir / ".ci/run");
-  const std::size_t from = run.find("for pkg in ");
-  const std::size_t to = run.find("; do", from);
-  ASSERT_NE(from, std::string::npos) << ".ci/run has no package list";
-  ASSERT_NE(to, std::string::npos);
-  std::istringstream words(run.substr(from + std::string("for pkg in ").size(), to - from - std::string("for pkg in ").size()));
-  std::set<std::string> ci;
-  for (std::string word; words >> word;)
-    if (word != "\\") ci.insert(word);
-  EXPECT_EQ(readme, ci);
+  // The words of one bash array in the script: NAME=(a b c).
+  const std::string setup = readFile(kSourceDir / "tools/setup");
+  auto listed = [&](const std::string& name) {
+    std::vector<std::string> words;
+    const std::size_t from = setup.find("\n" + name + "=(");
+    if (from == std::string::npos) return words;
+    const std::size_t begin = from + name.size() + 3;
+    std::istringstream list(setup.substr(begin, setup.find(')', begin) - begin));
+    for (std::string word; list >> word;) words.push_back(word);
+    return words;
+  };
+  const std::vector<std::string> build = listed("build");
+  ASSERT_FALSE(build.empty()) << "tools/setup has no build list";
+  ASSERT_GE(readme.size(), build.size());
+  EXPECT_EQ(std::vector<std::string>(readme.begin(), readme.begin() + static_cast<long>(build.size())), build);
+
+  std::set<std::string> everything(build.begin(), build.end());
+  for (const char* name : {"test", "package"}) {
+    const std::vector<std::string> more = listed(name);
+    EXPECT_FALSE(more.empty()) << "tools/setup has no " << name << " list";
+    everything.insert(more.begin(), more.end());
+  }
+  everything.insert("libclang-rt-14-dev");
+  EXPECT_EQ(std::set<std::string>(readme.begin(), readme.end()), everything);
 }
 
 }  // namespace
