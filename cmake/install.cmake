@@ -30,7 +30,7 @@ install(TARGETS jabberix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES "${JABBERIX_COMPRESSED}/jabberix.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # Where bash-completion looks for the completion of a command: a file named
 # after it.
-install(FILES completion/jabberix.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+install(FILES "${JABBERIX_COMPLETION}" DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME jabberix)
 install(FILES examples/sample.txt examples/sample.opt
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

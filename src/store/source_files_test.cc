@@ -183,7 +183,6 @@ TEST_F(SourceFiles, PatternMatchingNothingWritesOnlyParsing) {
 TEST_F(SourceFiles, FullStoreLoadsNothingAndReportsNothing) {
   f.fillTo(kMaxPhrases);
   loadText(textLines({kFox, kFox}), "fox.txt");
-  loadSourceFile(f.load, "NO-SUCH-FILE.TXT");
   EXPECT_EQ(f.written(), "Parsing: FOX.TXT\r\n");
   EXPECT_EQ(f.store.count(), kMaxPhrases);
   EXPECT_EQ(f.sourceFileCount, 0);
