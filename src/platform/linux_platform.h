@@ -38,6 +38,7 @@ class LinuxPlatform : public Platform {
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override;
   void setSignalFarewell(std::string_view bytes) override;
+  void setSignalResume(std::string_view bytes) override;
   std::uint8_t readKey(std::string_view prompt) override;
   FileTree& fileTree() override { return files_; }
 

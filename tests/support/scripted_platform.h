@@ -41,6 +41,7 @@ class ScriptedPlatform : public Platform {
   std::size_t keysRead = 0;
   std::string errors;  ///< what went to standard error
   std::string signalFarewell;  ///< the last setSignalFarewell()
+  std::string signalResume;    ///< the last setSignalResume()
   std::size_t sinkWrites = 0;  ///< writes that reached the sink
   std::vector<std::size_t> sinkWriteEnds;  ///< bytes collected after each of them
 
@@ -51,6 +52,7 @@ class ScriptedPlatform : public Platform {
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override { errors.append(line); }
   void setSignalFarewell(std::string_view farewell) override { signalFarewell = farewell; }
+  void setSignalResume(std::string_view resume) override { signalResume = resume; }
   std::uint8_t readKey(std::string_view prompt) override;
   FileTree& fileTree() override { return inMemory_ ? static_cast<FileTree&>(memory_) : disk_; }
 
