@@ -49,11 +49,10 @@ LinuxPlatform::LinuxPlatform(std::optional<std::uint32_t> seed)
       input_(std::make_unique<StandardInputSource>(output_)),
       inputIsTerminal_(isatty(STDIN_FILENO) == 1) {
   if (seed) {
-    readsVirtualClock(&virtualClock_.emplace(*seed));
+    virtualClock_.emplace(*seed);
   } else {
-    readsSystemClock(&systemClock_.emplace());
-    callsClock_.emplace(SystemClock::Keeping::never);
-    takesFromRandomPool(&randomPool_.emplace());
+    systemClock_.emplace();
+    randomPool_.emplace();
   }
   // A signal that ends the program shows the line under way on a terminal.
   if (output_.terminal()) setSignalOutput(STDOUT_FILENO, &output_);
@@ -82,17 +81,17 @@ void LinuxPlatform::StdoutSink::write(const char* data, std::size_t size) {
 
 std::uint32_t LinuxPlatform::hundredthsSinceMidnight() {
   if (virtualClock_) return virtualClock_->hundredths();
-  return callsClock_->hundredths();
+  return systemClock_->hundredths();
 }
 
 TimeOfDay LinuxPlatform::timeOfDay() {
   if (virtualClock_) return virtualClock_->timeOfDay();
-  return callsClock_->timeOfDay();
+  return timeOfDayFromHundredths(systemClock_->hundredths());
 }
 
 std::uint32_t LinuxPlatform::timerTicks() {
   if (virtualClock_) return virtualClock_->ticks();
-  return callsClock_->ticks();
+  return ticksFromHundredths(systemClock_->hundredths());
 }
 
 std::optional<std::uint8_t> LinuxPlatform::unpredictableByte() {

@@ -10,8 +10,8 @@
 
 #include "platform/linux_file_tree.h"
 #include "platform/platform.h"
-#include "platform/random_pool.h"
-#include "platform/system_clock.h"
+#include "platform/linux_random_pool.h"
+#include "platform/linux_clock.h"
 
 namespace jabberix {
 
@@ -54,13 +54,7 @@ class LinuxPlatform : public Platform {
   TextReader input_;
   bool inputIsTerminal_;
   LinuxFileTree files_;
-  // Read unless there is a seed; the random source reads it twice or so a
-  // sentence, and it comes to keep itself.
-  std::optional<SystemClock> systemClock_;
-  // The same clock for the platform's calls, never kept: a caller that
-  // waits for the clock to move (the babble's wait for the next tick) sees
-  // the kernel's clock, whether or not a keeper runs.
-  std::optional<SystemClock> callsClock_;
+  std::optional<LinuxClock> systemClock_;  // unless there is a seed
   std::optional<RandomPool> randomPool_;  // unless there is a seed
 };
 

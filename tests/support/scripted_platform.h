@@ -1,6 +1,6 @@
 // A platform whose every reading a test fixes in advance and whose output it
-// collects. The clock is the virtual clock of reproducible runs unless the
-// test queues readings of its own. Files are the real file system (fixtures
+// collects. The clock is the virtual clock of reproducible runs, as the
+// program's with --seed, unless the test queues readings of its own. Files are the real file system (fixtures
 // in a temporary directory) until the test lays out a tree in memory.
 #pragma once
 
@@ -68,10 +68,9 @@ class ScriptedPlatform : public Platform {
   }
 
  private:
-  /// Standard output and what it collected. Its buffer is large, and
-  /// making one (and its pages) cost a fuzzer's short run more than the
-  /// run itself, so a finished platform leaves its channel to the next
-  /// one, emptied.
+  /// Standard output and what it collected. Its buffer is large, so a
+  /// finished platform leaves its channel to the next one, emptied: the
+  /// fuzzers make many short runs.
   struct Channel;
   struct SpareChannels;
   static SpareChannels& spareChannels();
