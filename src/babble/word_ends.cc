@@ -3,33 +3,11 @@
 #include <bit>
 #include <cstring>
 
-#include "util/simd.h"
-
 namespace jabberix {
 
 namespace {
 
-#if JABBERIX_SSE2
-/// One bit for each separator among 16 bytes.
-std::uint64_t separatorBits(const char* bytes) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const __m128i space = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
-  const __m128i comma = _mm_cmpeq_epi8(v, _mm_set1_epi8(','));
-  // ':' and ';' differ only in the lowest bit.
-  const __m128i colon = _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(1)), _mm_set1_epi8(';'));
-  const __m128i backspace = _mm_cmpeq_epi8(v, _mm_set1_epi8('\b'));
-  const __m128i hit = _mm_or_si128(_mm_or_si128(space, comma), _mm_or_si128(colon, backspace));
-  return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit)));
-}
-
 /// The separators of a phrase block, one bit a byte, in two words.
-void separators(const char* block, std::uint64_t& low, std::uint64_t& high) {
-  static_assert(kPhraseLength == 80, "a phrase block is read as five times 16 bytes");
-  low = separatorBits(block) | separatorBits(block + 16) << 16 | separatorBits(block + 32) << 32 |
-        separatorBits(block + 48) << 48;
-  high = separatorBits(block + 64);
-}
-#else
 void separators(const char* block, std::uint64_t& low, std::uint64_t& high) {
   std::uint64_t seps[2] = {0, 0};
   for (std::size_t i = 0; i < kPhraseLength; ++i)
@@ -37,7 +15,6 @@ void separators(const char* block, std::uint64_t& low, std::uint64_t& high) {
   low = seps[0];
   high = seps[1];
 }
-#endif
 
 }  // namespace
 

@@ -5,8 +5,11 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "terminal/colour.h"
-#include "util/simd.h"
 #include "util/strings.h"
 
 namespace jabberix {
@@ -20,25 +23,23 @@ void countedLineEnd(FlowWriter& flow, Console& console) {
   if (console.settings.pauseEvery != 0) checkPause(flow, console);
 }
 
-#if JABBERIX_SSE2
 /// The spaces among the 64 bytes at `at`, one bit a byte, the first byte's
-/// the lowest.
+/// the lowest. The byte-by-byte form is the rule; on a machine with SSE2
+/// (every x86-64) sixteen bytes are compared at a time, which makes a whole
+/// babble a quarter faster.
 inline std::uint64_t spacesIn64(const char* at) {
-  const __m128i space = _mm_set1_epi8(' ');
   std::uint64_t bits = 0;
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
   for (unsigned i = 0; i < 4; ++i) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
     bits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)))} << (16 * i);
   }
-  return bits;
-}
 #else
-inline std::uint64_t spacesIn64(const char* at) {
-  std::uint64_t bits = 0;
   for (unsigned i = 0; i < 64; ++i) bits |= std::uint64_t{at[i] == ' '} << i;
+#endif
   return bits;
 }
-#endif
 
 /// The spaces of a piece, one bit a byte, for the searches of the wrap
 /// loop: a search is then a bit operation or two instead of a loop over
@@ -262,13 +263,7 @@ inline std::uint64_t pieceSpaces(const PieceText& piece, std::size_t covered) {
   const std::string_view fragment = piece.fragment();
   const std::uint64_t tail = piece.tail().bits;
   std::uint64_t tailSpaces = 0;
-#if JABBERIX_SSE2
-  tailSpaces = static_cast<unsigned>(_mm_movemask_epi8(
-                   _mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<long long>(tail)), _mm_set1_epi8(' ')))) &
-               0x7f;
-#else
   for (unsigned i = 0; i < 7; ++i) tailSpaces |= std::uint64_t{((tail >> (8 * i)) & 0xff) == ' '} << i;
-#endif
   // Bits past `covered` may be set: no search goes past that one.
   const std::size_t n = fragment.size();
   return (spacesIn64(fragment.data()) & ((std::uint64_t{1} << n) - 1)) | tailSpaces << n |
