@@ -16,10 +16,16 @@ namespace jabberix {
 
 namespace {
 
+/// Counts n more line ends; the count stops at the largest 32-bit value.
+void countLines(FlowWriter& flow, std::uint32_t n) {
+  flow.linesWritten = static_cast<std::int32_t>(
+      std::min<std::int64_t>(std::int64_t{flow.linesWritten} + n, std::numeric_limits<std::int32_t>::max()));
+}
+
 /// A line end, counted against the budget, then the pause check.
 void countedLineEnd(FlowWriter& flow, Console& console) {
   console.out.lineEnd();
-  if (flow.linesWritten < std::numeric_limits<std::int32_t>::max()) ++flow.linesWritten;
+  countLines(flow, 1);
   if (console.settings.pauseEvery != 0) checkPause(flow, console);
 }
 
@@ -126,20 +132,6 @@ void paragraphIndent(FlowWriter& flow, Output& out) {
   flow.firstLineDone = true;
   paragraphIndent(flow, console.out);
 }
-/// breakParagraph() into an output that is no terminal and with no pauses
-/// (and an indent of at most kMaxIndent): its bytes in one go.
-[[gnu::noinline]] void breakParagraphDirect(FlowWriter& flow, Output& out) {
-  char* const begin = out.cursor();
-  std::memcpy(begin, "\r\n\r\n", 4);
-  const std::string& indent = flow.indentText;
-  if (!indent.empty()) std::memcpy(begin + 4, indent.data(), indent.size());
-  std::memcpy(begin + 4 + indent.size(), "  ", 2);
-  out.commit(6 + indent.size());
-  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
-  flow.linesWritten = flow.linesWritten < kMost - 1 ? flow.linesWritten + 2 : kMost;
-  flow.column = 3;
-}
-
 /// Before a sentence's opening piece: a paragraph break (not at the start
 /// of the run, nor right after a wrap), and the run's first-line indent.
 /// Inline, for the writer's two uses.
@@ -316,8 +308,7 @@ struct Wrapped {
     at = std::max<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(end) + 1, origin + maxColumn);
   } while (at <= static_cast<std::ptrdiff_t>(covered));
   base[covered] = ' ';
-  flow.linesWritten = static_cast<std::int32_t>(std::min<std::int64_t>(
-      std::int64_t{flow.linesWritten} + breaks, std::numeric_limits<std::int32_t>::max()));
+  countLines(flow, breaks);
   return {base + covered + 1, static_cast<std::uint32_t>(static_cast<std::ptrdiff_t>(covered) + 1 - origin)};
 }
 
@@ -377,11 +368,7 @@ void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::sp
   // ways that write them one by one.
   const bool direct =
       !out.terminal() && (s.pauseEvery == 0 || console.plain) && flow.indentText.size() <= kMaxIndent;
-  if (start == PieceStart::Paragraph && direct && flow.linesWritten != 0 && flow.column != 1) {
-    breakParagraphDirect(flow, out);
-  } else if (start != PieceStart::Inner) {
-    openSentence(flow, console, start);
-  }
+  if (start != PieceStart::Inner) openSentence(flow, console, start);
   // The pieces that end before the wrapping column go out as in
   // writeFlowing(), one after the other at the output's cursor, which is
   // moved on once for all of them; the column is kept here meanwhile. (A
