@@ -14,14 +14,12 @@ constexpr char kEndOfText = 26;
 TextReader::TextReader(std::unique_ptr<ByteSource> source, std::size_t bufferSize)
     : source_(std::move(source)),
       size_(std::max<std::size_t>(bufferSize, 1)),
-      buffer_(std::make_unique_for_overwrite<char[]>(size_ + kLineSlack)) {}
+      buffer_(std::make_unique_for_overwrite<char[]>(size_)) {}
 
 bool TextReader::fill() {
   if (ended_) return false;
   pos_ = 0;
   end_ = source_->read(buffer_.get(), size_);
-  // What a scan reads past the last line is cleared, not left as it was.
-  std::memset(buffer_.get() + end_, 0, kLineSlack);
   if (end_ == 0) ended_ = true;
   return end_ != 0;
 }
@@ -99,9 +97,7 @@ std::string_view TextReader::nextLine(std::size_t maxLength) {
     }
   }
   readLine(line_, maxLength);
-  const std::size_t length = line_.size();
-  line_.append(kLineSlack, '\0');
-  return {line_.data(), length};
+  return line_;
 }
 
 int TextReader::takeByte() {

@@ -44,8 +44,6 @@ class LineScan {
   std::size_t size_;
 };
 
-static_assert(TextReader::kLineSlack >= kPhraseLength, "a line is copied a phrase's length at a time");
-
 /// trim() for a line from the reader: most lines need none.
 std::string_view trimLine(std::string_view line) {
   if (line.empty()) return line;
@@ -222,9 +220,7 @@ void loadNamedFile(SourceLoad& load, std::string_view name, const std::string& p
     ++lineNumber;
     if (load.settings.stripPunctuation) {
       stripped = stripToWords(line);
-      const std::size_t size = stripped.size();
-      stripped.append(TextReader::kLineSlack, '\0');  // read past, like the reader's lines
-      line = std::string_view(stripped).substr(0, size);
+      line = stripped;
     }
     if (!rewrap.addLine(trimLine(line))) {
       stopped = true;
