@@ -18,13 +18,13 @@ constexpr std::string_view kDaro = "Daro, blab, this is simply the sample phrase
 constexpr std::string_view kBumbling = "Jabberix is the bumbling, babbling sibling to Brisk-Blurbs";
 
 /// The upper halves of the seeds that follow a start seed: u(1) is what the
-/// first draw reduces by its range, u(2) the second, and so on.
+/// first draw reduces by its range, u(2) the second, and so on. The
+/// generator's step is written out here: seed * 134775813 + 1 modulo 2^32.
 struct Tape {
   explicit Tape(std::uint32_t seed) {
-    RandomSource r{.seed = seed};
     for (int i = 0; i < 40; ++i) {
-      advanceSeed(r);
-      seeds.push_back(r.seed);
+      seed = seed * 134775813u + 1u;
+      seeds.push_back(seed);
     }
   }
   unsigned u(int i) const { return seeds[static_cast<std::size_t>(i - 1)] >> 16; }
@@ -67,7 +67,7 @@ struct Sentence {
     composeSentence(store, random, flow, console, babble.paragraphChance);
     return platform.written();
   }
-  /// True when the sentence drew exactly n numbers before its stirring.
+  /// Checks that the sentence drew exactly n numbers before its stirring.
   void expectDraws(std::uint32_t seed, int n) const {
     ASSERT_EQ(platform.seedsAtByte.size(), 1u);
     EXPECT_EQ(platform.seedsAtByte[0], Tape(seed).after(n + 4));
