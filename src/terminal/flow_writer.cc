@@ -326,12 +326,13 @@ void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, const Pi
   // count either way. The first and last bytes are read where the piece
   // comes from. A piece that starts with a space right after a wrap (the
   // space is skipped), one at column 0 (a space one byte on would be
-  // skipped) and an empty one take the chunk loop.
+  // skipped) and an empty one take the chunk loop, and so does every piece
+  // with plain lines on (the output holds the spaces that may end a line).
   const std::string_view fragment = piece.fragment();
   const Tail& tail = piece.tail();
   const std::size_t size = fragment.size() + tail.size;
   const std::uint32_t column = flow.column;
-  if (size != 0 && column != 0) {
+  if (size != 0 && column != 0 && !console.plain) {
     const char first = fragment.empty() ? tail.bytes[0] : fragment[0];
     std::size_t covered = fragment.size() + tail.covers;
     if (tail.size == 0 && covered > 1 && fragment.back() == ' ') covered = size - 1;
@@ -351,9 +352,11 @@ void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, const Pi
 
 void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::span<const PieceText> pieces) {
   const TerminalSettings& s = console.settings;
-  // With colours on, every piece has its colour code before it. (More
-  // pieces than a sentence has would not fit the room at the cursor.)
-  if ((s.coloursOn && !console.plain) || pieces.size() > kMaxSentencePieces) [[unlikely]] {
+  // With colours on, every piece has its colour code before it; with plain
+  // lines the output holds the spaces that may end a line, which a copy to
+  // its cursor would pass by. (More pieces than a sentence has would not
+  // fit the room at the cursor.)
+  if (s.coloursOn || console.plain || pieces.size() > kMaxSentencePieces) [[unlikely]] {
     for (const PieceText& piece : pieces) {
       writeFlowing(flow, console, start, piece);
       start = PieceStart::Inner;
@@ -366,8 +369,7 @@ void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::sp
   Output& out = console.out;
   // Line ends that a terminal sees at once, or that may pause, take the
   // ways that write them one by one.
-  const bool direct =
-      !out.terminal() && (s.pauseEvery == 0 || console.plain) && flow.indentText.size() <= kMaxIndent;
+  const bool direct = !out.terminal() && s.pauseEvery == 0 && flow.indentText.size() <= kMaxIndent;
   if (start != PieceStart::Inner) openSentence(flow, console, start);
   // The pieces that end before the wrapping column go out as in
   // writeFlowing(), one after the other at the output's cursor, which is

@@ -83,14 +83,13 @@ void ScriptedPlatform::giveBack(std::unique_ptr<Channel> channel) {
   // Back to the state of a new one: nothing collected, not a terminal's,
   // and a line feed the last byte handed on (a line end is written and
   // flushed to `idle`). The line end also shows whether --plain was put
-  // on; its filter cannot be taken off, so such a channel is let go.
+  // on, which is never taken off: such a channel is let go.
   Output& output = channel->output;
   output.discard();
   output.setTerminal(false);
   channel->owner = nullptr;
   channel->idle.clear();
-  output.put('\r');
-  output.put('\n');
+  output.lineEnd();
   output.flush();
   if (channel->idle != "\r\n") return;
   channel->collected.clear();
