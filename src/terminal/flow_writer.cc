@@ -187,36 +187,14 @@ void writeChunks(FlowWriter& flow, Console& console, std::string_view text) {
   ++flow.column;
 }
 
-/// copyPiece(), inline for the writer's own uses.
-inline std::size_t copyPieceInline(const PieceText& piece, char* to) {
+/// The bytes of a piece from offset `from` (at most its length) on at `to`,
+/// which has room for kMaxPieceLength bytes: the fragment, capitalised
+/// where the piece says, and the tail, written in copies of fixed sizes, so
+/// that bytes after the piece's end (up to kMaxPieceLength) are written
+/// too.
+inline void copyPiece(const PieceText& piece, char* to, std::size_t from = 0) {
   static_assert(kMaxFragmentLength <= 2 * kPieceReadAhead, "a fragment goes out in at most two copies");
   static_assert(2 * kPieceReadAhead <= kMaxPieceLength, "every copy stays in the room");
-  const std::string_view fragment = piece.fragment();
-  std::memcpy(to, fragment.data(), kPieceReadAhead);
-  if (fragment.size() > kPieceReadAhead) [[unlikely]]
-    std::memcpy(to + kPieceReadAhead, fragment.data() + kPieceReadAhead, kPieceReadAhead);
-  // Before the tail, which takes this byte's place when the fragment is
-  // empty; from the fragment, not from the copy just made.
-  const char first = fragment.data()[0];
-  to[0] = static_cast<char>(first - 32 * (piece.capitalised() & (first >= 'a') & (first <= 'z')));
-  std::uint64_t tail = piece.tail().bits;
-  if constexpr (std::endian::native == std::endian::big) tail = __builtin_bswap64(tail);
-  std::memcpy(to + fragment.size(), &tail, sizeof tail);
-  return fragment.size() + piece.tail().size;
-}
-
-/// The piece through the chunk loop, from a copy of its bytes.
-[[gnu::noinline]] void writeWrapping(FlowWriter& flow, Console& console, const PieceText& piece) {
-  // Not cleared: the bytes after the piece are read, never written out.
-  char text[kMaxPieceLength + Output::kReadAhead];
-  const std::size_t size = copyPieceInline(piece, text);
-  writeChunks(flow, console, std::string_view(text, size));
-}
-
-/// The bytes of a piece from offset `from` (at most its length) on at `to`,
-/// as copyPieceInline() writes the whole piece: in copies of fixed sizes,
-/// with bytes past the end.
-inline void copyPieceFrom(const PieceText& piece, std::size_t from, char* to) {
   const std::string_view fragment = piece.fragment();
   std::uint64_t tail = piece.tail().bits;
   if (from <= fragment.size()) [[likely]] {
@@ -232,6 +210,14 @@ inline void copyPieceFrom(const PieceText& piece, std::size_t from, char* to) {
   }
   if constexpr (std::endian::native == std::endian::big) tail = __builtin_bswap64(tail);
   std::memcpy(to, &tail, sizeof tail);
+}
+
+/// The piece through the chunk loop, from a copy of its bytes.
+[[gnu::noinline]] void writeWrapping(FlowWriter& flow, Console& console, const PieceText& piece) {
+  // Not cleared: the bytes after the piece are read, never written out.
+  char text[kMaxPieceLength + Output::kReadAhead];
+  copyPiece(piece, text);
+  writeChunks(flow, console, std::string_view(text, piece.size()));
 }
 
 /// A line break inside a sentence at `to`: the line end and the indent.
@@ -290,7 +276,7 @@ struct Wrapped {
   // Chunks end at the spaces after the first byte, and at the closing one.
   const std::uint64_t chunkEnds = spaces & ~std::uint64_t{1};
   std::ptrdiff_t at = std::max<std::ptrdiff_t>(0, origin + maxColumn);
-  copyPieceInline(piece, base);
+  copyPiece(piece, base);
   // The first chunk end at `at` or after is at most the closing space.
   // With no space before it, the break comes before the piece (only the
   // first can: every later chunk starts at a space of the piece) and skips
@@ -301,7 +287,7 @@ struct Wrapped {
     const std::size_t skip = earlier != 0;
     const std::size_t place = 63 - static_cast<std::size_t>(std::countl_zero(earlier | 1));
     char* after = lineBreak(base + place, indent);
-    copyPieceFrom(piece, place + skip, after);
+    copyPiece(piece, after, place + skip);
     base = after - (place + skip);
     ++breaks;
     origin = static_cast<std::ptrdiff_t>(place) - 1;
@@ -314,39 +300,10 @@ struct Wrapped {
 
 }  // namespace
 
-std::size_t copyPiece(const PieceText& piece, char* to) { return copyPieceInline(piece, to); }
-
 void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, const PieceText& piece) {
   const TerminalSettings& s = console.settings;
   setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
   if (start != PieceStart::Inner) openSentence(flow, console, start);
-  // Most pieces end before the wrapping column, the last chunk included:
-  // then the piece up to a final space, and the closing space in its place,
-  // are copied straight to the output, and the column moves by the same
-  // count either way. The first and last bytes are read where the piece
-  // comes from. A piece that starts with a space right after a wrap (the
-  // space is skipped), one at column 0 (a space one byte on would be
-  // skipped) and an empty one take the chunk loop, and so does every piece
-  // with plain lines on (the output holds the spaces that may end a line).
-  const std::string_view fragment = piece.fragment();
-  const Tail& tail = piece.tail();
-  const std::size_t size = fragment.size() + tail.size;
-  const std::uint32_t column = flow.column;
-  if (size != 0 && column != 0 && !console.plain) {
-    const char first = fragment.empty() ? tail.bytes[0] : fragment[0];
-    std::size_t covered = fragment.size() + tail.covers;
-    if (tail.size == 0 && covered > 1 && fragment.back() == ' ') covered = size - 1;
-    if (covered == 0) covered = 1;  // a lone space is taken
-    if (column + covered < s.maxColumn && !(column == 1 && first == ' ')) {
-      Output& out = console.out;
-      char* to = out.cursor();
-      copyPieceInline(piece, to);
-      to[covered] = ' ';
-      flow.column = column + static_cast<std::uint32_t>(covered) + 1;
-      out.commit(covered + 1);
-      return;
-    }
-  }
   writeWrapping(flow, console, piece);
 }
 
@@ -396,15 +353,7 @@ void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::sp
     // (covered is 0, not 1).
     if (column > 1 && covered != 0) [[likely]] {
       if (column + covered < maxColumn) {
-        const char* from = fragment.data();
-        std::memcpy(to, from, kPieceReadAhead);
-        if (fragment.size() > kPieceReadAhead) [[unlikely]]
-          std::memcpy(to + kPieceReadAhead, from + kPieceReadAhead, kPieceReadAhead);
-        if (piece.capitalised()) [[unlikely]]
-          to[0] = upperCaseChar(from[0]);
-        std::uint64_t bits = tail.bits;
-        if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap64(bits);
-        std::memcpy(to + fragment.size(), &bits, sizeof bits);
+        copyPiece(piece, to);
         to[covered] = ' ';
         to += covered + 1;
         column += static_cast<std::uint32_t>(covered) + 1;
