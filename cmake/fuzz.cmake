@@ -18,7 +18,7 @@ target_compile_options(jabberix_core PRIVATE -fsanitize=fuzzer-no-link)
 # sizes, which no input byte sets directly; tracing them cost a good part of
 # a babble run and fed the fuzzer only noise.
 file(GLOB JABBERIX_UNTRACED_SOURCES CONFIGURE_DEPENDS src/babble/*.cc src/terminal/*.cc
-     src/platform/output.cc src/platform/plain_lines.cc)
+     src/platform/output.cc)
 set_source_files_properties(${JABBERIX_UNTRACED_SOURCES} PROPERTIES COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
 target_link_options(jabberix_core PUBLIC ${JABBERIX_FUZZ_SANITIZERS})
 
@@ -33,3 +33,13 @@ foreach(source IN LISTS JABBERIX_FUZZ_SOURCES)
   target_link_libraries(${target} PRIVATE jabberix_fuzz_support)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
 endforeach()
+
+# The options target's dictionary, which fuzz/run-all hands it: every option
+# of the option table, and the words of fuzz/options.dict.in.
+add_custom_command(
+  OUTPUT "${PROJECT_BINARY_DIR}/options.dict"
+  COMMAND jabberix_option_words "${PROJECT_SOURCE_DIR}/fuzz/options.dict.in" "${PROJECT_BINARY_DIR}/options.dict"
+  DEPENDS jabberix_option_words fuzz/options.dict.in
+  COMMENT "Writing the options fuzzer's dictionary from the option table"
+  VERBATIM)
+add_custom_target(jabberix_options_dictionary ALL DEPENDS "${PROJECT_BINARY_DIR}/options.dict")
