@@ -298,39 +298,18 @@ struct Wrapped {
   return {base + covered + 1, static_cast<std::uint32_t>(static_cast<std::ptrdiff_t>(covered) + 1 - origin)};
 }
 
-}  // namespace
-
-void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, const PieceText& piece) {
+/// The pieces, the first at `start` and the rest inside the sentence, after
+/// any colour code (at most kMaxSentencePieces, not with plain lines on).
+void writePieces(FlowWriter& flow, Console& console, PieceStart start, std::span<const PieceText> pieces) {
   const TerminalSettings& s = console.settings;
-  setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
-  if (start != PieceStart::Inner) openSentence(flow, console, start);
-  writeWrapping(flow, console, piece);
-}
-
-void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::span<const PieceText> pieces) {
-  const TerminalSettings& s = console.settings;
-  // With colours on, every piece has its colour code before it; with plain
-  // lines the output holds the spaces that may end a line, which a copy to
-  // its cursor would pass by. (More pieces than a sentence has would not
-  // fit the room at the cursor.)
-  if (s.coloursOn || console.plain || pieces.size() > kMaxSentencePieces) [[unlikely]] {
-    for (const PieceText& piece : pieces) {
-      writeFlowing(flow, console, start, piece);
-      start = PieceStart::Inner;
-    }
-    return;
-  }
-  if (pieces.empty()) return;
-  // setColourRole() with colours off: only the role is recorded.
-  console.currentRole = s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt;
   Output& out = console.out;
   // Line ends that a terminal sees at once, or that may pause, take the
   // ways that write them one by one.
   const bool direct = !out.terminal() && s.pauseEvery == 0 && flow.indentText.size() <= kMaxIndent;
   if (start != PieceStart::Inner) openSentence(flow, console, start);
-  // The pieces that end before the wrapping column go out as in
-  // writeFlowing(), one after the other at the output's cursor, which is
-  // moved on once for all of them; the column is kept here meanwhile. (A
+  // The pieces that end before the wrapping column (the chunk loop would
+  // wrap none of their chunks) go out one after the other at the output's
+  // cursor, which is moved on once for all of them; the column is kept here meanwhile. (A
   // store of a byte might change anything a pointer leads to: the compiler
   // would read everything again after each.)
   static_assert((kMaxSentencePieces + 1) * kMaxPieceLength <= Output::kBlockSize,
@@ -374,6 +353,37 @@ void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::sp
   }
   flow.column = column;
   out.commit(static_cast<std::size_t>(to - begin));
+}
+
+}  // namespace
+
+void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, const PieceText& piece) {
+  const TerminalSettings& s = console.settings;
+  setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
+  // With plain lines the output holds the spaces that may end a line,
+  // which a copy to its cursor would pass by: the chunk loop alone.
+  if (console.plain) {
+    if (start != PieceStart::Inner) openSentence(flow, console, start);
+    writeWrapping(flow, console, piece);
+    return;
+  }
+  writePieces(flow, console, start, std::span<const PieceText>(&piece, 1));
+}
+
+void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::span<const PieceText> pieces) {
+  // With colours on, every piece has its colour code before it. (More
+  // pieces than a sentence has would not fit the room at the cursor.)
+  const TerminalSettings& s = console.settings;
+  if (s.coloursOn || console.plain || pieces.size() > kMaxSentencePieces) [[unlikely]] {
+    for (const PieceText& piece : pieces) {
+      writeFlowing(flow, console, start, piece);
+      start = PieceStart::Inner;
+    }
+    return;
+  }
+  // setColourRole() with colours off: only the role is recorded.
+  console.currentRole = s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt;
+  writePieces(flow, console, start, pieces);
 }
 
 }  // namespace jabberix
