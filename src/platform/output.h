@@ -115,7 +115,6 @@ class Output {
   void setPlainLines() { plainLines_ = true; }
 
   bool terminal() const { return terminal_; }
-  void setTerminal(bool on) { terminal_ = on; }
 
   static constexpr std::size_t kBlockSize = 64 * 1024;
 

@@ -86,7 +86,7 @@ void ScriptedPlatform::giveBack(std::unique_ptr<Channel> channel) {
   // on, which is never taken off: such a channel is let go.
   Output& output = channel->output;
   output.discard();
-  output.setTerminal(false);
+  if (output.terminal()) output = Output(channel->sink, false);
   channel->owner = nullptr;
   channel->idle.clear();
   output.lineEnd();
@@ -107,7 +107,10 @@ ScriptedPlatform::ScriptedPlatform(std::uint32_t seed, std::string standardInput
 
 ScriptedPlatform::~ScriptedPlatform() { giveBack(std::move(channel_)); }
 
-void ScriptedPlatform::setTerminalOutput(bool on) { channel_->output.setTerminal(on); }
+void ScriptedPlatform::setTerminalOutput(bool on) {
+  // Before anything is written: what is collected is dropped.
+  if (channel_->output.terminal() != on) channel_->output = Output(channel_->sink, on);
+}
 
 Output& ScriptedPlatform::output() { return channel_->output; }
 
