@@ -21,7 +21,7 @@ target_compile_options(jabberix_core INTERFACE ${JABBERIX_FUZZ_SANITIZERS} -fno-
 # sizes, which no input byte sets directly; tracing them cost a good part of
 # a babble run and fed the fuzzer only noise.
 file(GLOB JABBERIX_UNTRACED_SOURCES CONFIGURE_DEPENDS src/babble/*.cc src/terminal/*.cc
-     src/platform/output.cc src/platform/plain_lines.cc)
+     src/platform/output.cc)
 set_source_files_properties(${JABBERIX_UNTRACED_SOURCES} PROPERTIES COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
 target_link_options(jabberix_core INTERFACE ${JABBERIX_FUZZ_SANITIZERS})
 
