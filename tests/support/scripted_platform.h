@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux_file_tree.h"
+#include "linux/linux_file_tree.h"
 #include "platform/platform.h"
 #include "support/memory_file_tree.h"
 
