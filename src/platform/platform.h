@@ -54,6 +54,10 @@ class Platform {
   /// on while standard output is a terminal (its default rendition, once
   /// colour codes have reached it).
   virtual void setSignalFarewell(std::string_view bytes) = 0;
+  /// Bytes for standard output, when it is a terminal, to show again when
+  /// the program goes on after a stop from the keyboard: the colour code in
+  /// effect, or during a pause's wait the prompt as it was written.
+  virtual void setSignalResume(std::string_view bytes) = 0;
   /// One key without echo (kEscapeKey for Esc). Collected output is
   /// written before the wait. When the key comes from a terminal that
   /// standard output is not, the prompt is shown on that terminal during

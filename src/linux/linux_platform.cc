@@ -1,4 +1,4 @@
-#include "platform/linux_platform.h"
+#include "linux/linux_platform.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,10 +7,10 @@
 #include <cerrno>
 
 #include "platform/failure.h"
-#include "platform/fd_source.h"
-#include "platform/linux_keyboard.h"
-#include "platform/signals.h"
-#include "platform/wait_ready.h"
+#include "linux/fd_source.h"
+#include "linux/linux_keyboard.h"
+#include "linux/signals.h"
+#include "linux/wait_ready.h"
 
 namespace jabberix {
 
@@ -116,6 +116,10 @@ void LinuxPlatform::setSignalFarewell(std::string_view bytes) {
   if (isatty(STDOUT_FILENO) == 1) jabberix::setSignalFarewell(STDOUT_FILENO, bytes);
 }
 
+void LinuxPlatform::setSignalResume(std::string_view bytes) {
+  if (output_.terminal()) jabberix::setSignalResume(STDOUT_FILENO, bytes);
+}
+
 namespace {
 
 /// Bytes to a terminal, as far as it takes them; a terminal that fails is
@@ -136,10 +140,13 @@ class PromptOnTerminal {
  public:
   /// fd: a descriptor of that terminal that can be written, or -1.
   PromptOnTerminal(int fd, std::string_view prompt) : fd_(fd), size_(prompt.size()) {
-    if (fd_ >= 0) showOnTerminal(fd_, prompt);
+    if (fd_ < 0) return;
+    showOnTerminal(fd_, prompt);
+    setSignalResume(fd_, prompt);  // shown again after a stop
   }
   ~PromptOnTerminal() {
     if (fd_ < 0) return;
+    setSignalResume(-1, {});
     // Written in pieces of a fixed text: a destructor must not allocate (a
     // failed allocation here would end the program with an abort).
     static constexpr std::string_view kErase = "\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b";

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/linux_file_tree.h"
+#include "linux/linux_file_tree.h"
 #include "platform/platform.h"
-#include "platform/linux_random_pool.h"
-#include "platform/linux_clock.h"
+#include "linux/linux_random_pool.h"
+#include "linux/linux_clock.h"
 
 namespace jabberix {
 
@@ -38,6 +38,7 @@ class LinuxPlatform : public Platform {
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override;
   void setSignalFarewell(std::string_view bytes) override;
+  void setSignalResume(std::string_view bytes) override;
   std::uint8_t readKey(std::string_view prompt) override;
   FileTree& fileTree() override { return files_; }
 
