@@ -81,24 +81,26 @@ void runOptionScript(ProgramState& state, std::string_view name) {
     writeQuotedName(state.messages, "Too many option scripts: ", name);
     return;
   }
-  int searchError = 0;
-  if (int error = state.platform.fileOpenError(name, &searchError); error != 0) {
-    writeQuotedName(state.messages, "File not found: ", name);
-    // A directory on the way that cannot be listed hides a name written in
-    // another case: the script may be there, and the user is told why it
-    // was not found, as for a pattern.
-    if (searchError != 0)
-      state.messages.complain("cannot search the directory of " + quotedName(name) + ": " +
-                              fileProblemText(searchError));
-    else if (!isMissing(error))
-      state.messages.complain("cannot open " + quotedName(name) + ": " + fileProblemText(error));
-    return;
-  }
-  // The empty name reads from standard input, which is shared and stays open.
+  // The empty name reads from standard input, which is shared and stays
+  // open. A file is opened once, and what it is learnt from the open file.
   std::unique_ptr<TextReader> owned;
   TextReader* script = &state.platform.standardInput();
   if (!name.empty()) {
-    owned = state.platform.openTextFile(name);
+    int error = 0;
+    int searchError = 0;
+    owned = openNamedFile(state.platform.fileTree(), name, error, &searchError);
+    if (owned == nullptr) {
+      writeQuotedName(state.messages, "File not found: ", name);
+      // A directory on the way that cannot be listed hides a name written in
+      // another case: the script may be there, and the user is told why it
+      // was not found, as for a pattern.
+      if (searchError != 0)
+        state.messages.complain("cannot search the directory of " + quotedName(name) + ": " +
+                                fileProblemText(searchError));
+      else if (!isMissing(error))
+        state.messages.complain("cannot open " + quotedName(name) + ": " + fileProblemText(error));
+      return;
+    }
     script = owned.get();
   }
   ++state.scriptOpenings;

@@ -159,22 +159,25 @@ std::string resolveName(FileTree& files, std::string_view name, int* searchError
   return path;
 }
 
-int fileOpenError(FileTree& files, std::string_view name, int* searchError) {
+std::unique_ptr<TextReader> openNamedFile(FileTree& files, std::string_view name, int& error, int* searchError) {
   if (searchError != nullptr) *searchError = 0;
-  if (name.find('\0') != std::string_view::npos) return ENOENT;
+  error = ENOENT;
+  if (name.find('\0') != std::string_view::npos) return nullptr;
   int unlisted = 0;
-  std::string path = resolveName(files, name, &unlisted);
-  if (path.empty()) return ENOENT;
-  FileKind kind = FileKind::Other;
-  if (int e = files.kindOf(path, &kind); e != 0) {
-    // A directory on the way that is itself missing (or no directory)
-    // hides nothing: the name names nothing, and no more is said.
-    if (isMissing(e) && searchError != nullptr && !isMissing(unlisted)) *searchError = unlisted;
-    return e;
-  }
-  if (kind == FileKind::Directory) return EISDIR;
-  if (kind != FileKind::Regular) return kNotRegularFile;
-  return files.openError(path, name);
+  std::unique_ptr<TextReader> reader = openResolvedFile(files, name, resolveName(files, name, &unlisted), error);
+  // A name not found (or not opened for the very reason a directory on its
+  // way could not be listed): that directory is the reason to give. One that
+  // is itself missing, or no directory, hides nothing.
+  const bool unfound = isMissing(error) || error == unlisted;
+  if (reader == nullptr && unfound && searchError != nullptr && !isMissing(unlisted)) *searchError = unlisted;
+  return reader;
+}
+
+int fileOpenError(FileTree& files, std::string_view name, int* searchError) {
+  int error = 0;
+  std::unique_ptr<TextReader> reader = openNamedFile(files, name, error, searchError);
+  if (reader != nullptr) reader->close();
+  return error;
 }
 
 std::unique_ptr<TextReader> openResolvedFile(FileTree& files, std::string_view name, const std::string& path,

@@ -34,20 +34,25 @@ bool matchesWildcard(std::string_view pattern, std::string_view name);
 /// be listed (and so a component in it not found), else 0.
 std::string resolveName(FileTree& files, std::string_view name, int* searchError = nullptr);
 
-/// 0 when the resolved name is a regular file (a link to one counts) that
-/// can be opened for reading. Otherwise why not: ENOENT or ENOTDIR when
-/// nothing of that name exists (a name holding a NUL byte names nothing),
-/// EISDIR for a directory, kNotRegularFile for another kind of file, or the
-/// errno of the failed look-up or opening (EACCES, EMFILE, ...).
+/// Opens the name for reading as text: the reader when the resolved name
+/// is a regular file (a link to one counts) that can be opened for reading.
+/// Otherwise nullptr and in `error` why not: ENOENT or ENOTDIR when nothing
+/// of that name exists (a name holding a NUL byte names nothing), EISDIR
+/// for a directory, kNotRegularFile for another kind of file, or the errno
+/// of the failed opening (EACCES, EMFILE, ELOOP, ...). The kind is learnt
+/// from the open file, never asked before: a pipe or a device that takes a
+/// regular file's place meanwhile is let go, and nothing waits on it.
 /// searchError, when given, gets 0, or for a name that names nothing, the
 /// errno of a directory on its way that could not be listed: then the file
 /// may well be there, only not found.
+std::unique_ptr<TextReader> openNamedFile(FileTree& files, std::string_view name, int& error,
+                                          int* searchError = nullptr);
+
+/// 0 when openNamedFile() opens the name, else its error; nothing is left
+/// open.
 int fileOpenError(FileTree& files, std::string_view name, int* searchError = nullptr);
 
-/// Opens the name for reading as text, from the path resolveName() gave
-/// for it: the reader, or nullptr and in `error` what fileOpenError() would
-/// say. One opening, where fileOpenError() and openFileReader() take the
-/// name apart twice and open it twice.
+/// openNamedFile() for a name whose path resolveName() already gave.
 std::unique_ptr<TextReader> openResolvedFile(FileTree& files, std::string_view name, const std::string& path,
                                              int& error);
 

@@ -455,20 +455,14 @@ TEST(DiskSearch, AFolderTooBigForOneReadIsListedWhole) {
             tmp.path() + "/big/" + made.back());
 }
 
-TEST(FileExists, EmptyNameIsStandardInputLeftUnread) {
-  ScriptedPlatform platform(0, "first line\r\n");
-  EXPECT_EQ(platform.fileOpenError(""), 0);
-  EXPECT_EQ(platform.standardInput().readLine(255), "first line");
-}
-
 TEST(FileExists, LeavesTheFileClosed) {
   TempDir tmp;
   const std::string name = tmp.file("once.txt", "text");
   ScriptedPlatform platform;
   const std::size_t before = openDescriptors();
-  EXPECT_EQ(platform.fileOpenError(name), 0);
+  EXPECT_EQ(fileOpenError(platform.fileTree(), name), 0);
   EXPECT_EQ(openDescriptors(), before);
-  EXPECT_EQ(platform.fileOpenError(name), 0);
+  EXPECT_EQ(fileOpenError(platform.fileTree(), name), 0);
   EXPECT_EQ(openDescriptors(), before);
 }
 
@@ -477,14 +471,14 @@ TEST(FileExists, ReadOnlyFileCanBeRead) {
   const std::string readOnly = tmp.file("read-only.txt", "text");
   ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
   ScriptedPlatform platform;
-  EXPECT_EQ(platform.fileOpenError(readOnly), 0);
+  EXPECT_EQ(fileOpenError(platform.fileTree(), readOnly), 0);
 }
 
 TEST(MemoryFiles, TakeTheRealFileSystemsPlace) {
   ScriptedPlatform platform;
   platform.memoryFiles().file("only/here.txt", "words\r\n");
-  EXPECT_EQ(platform.fileOpenError("ONLY/HERE.TXT"), 0);
-  EXPECT_NE(platform.fileOpenError("/proc/self/status"), 0);
+  EXPECT_EQ(fileOpenError(platform.fileTree(), "ONLY/HERE.TXT"), 0);
+  EXPECT_NE(fileOpenError(platform.fileTree(), "/proc/self/status"), 0);
   int error = -1;
   const NameList names = platform.findFiles("ONLY/*", error);
   ASSERT_EQ(names.size(), 1u);

@@ -70,13 +70,6 @@ class Platform {
   /// The file system that names are resolved and searched in.
   virtual FileTree& fileTree() = 0;
 
-  /// 0 when the name is the empty name (standard input, which is neither
-  /// read nor closed) or resolves to a regular file that can be opened for
-  /// reading; otherwise the reason, as fileOpenError() gives it
-  /// (file_names.h), and in searchError, when given, why a directory on
-  /// the way could not be listed. Asked before a script or a source file is
-  /// opened, so that the caller can say "File not found"; nothing is written.
-  virtual int fileOpenError(std::string_view name, int* searchError = nullptr);
   /// Opens a named file for reading as text; a failure throws IoFailure.
   virtual std::unique_ptr<TextReader> openTextFile(std::string_view name);
   /// The names of the regular files that the last component of the pattern
