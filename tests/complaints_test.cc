@@ -89,6 +89,9 @@ TEST(Complaints, EachFaultIsNamedOnStandardErrorAndStandardOutputStaysAsItWas) {
   dir.file("big.txt", linesOfOneWord(6100));
   dir.file("full.txt", linesOfOneWord(5998));  // 6000 phrases with the built-in two
   dir.file("more.txt", "More text to load.\n");
+  ASSERT_EQ(symlink("LOOP2", (dir.path() + "/LOOP1").c_str()), 0);
+  ASSERT_EQ(symlink("LOOP1", (dir.path() + "/LOOP2").c_str()), 0);
+  dir.file("loop3.txt", linesOfOneWord(2));
 
   struct Case {
     const char* what;
@@ -115,6 +118,11 @@ TEST(Complaints, EachFaultIsNamedOnStandardErrorAndStandardOutputStaysAsItWas) {
        {{"/MY0"}}},
       {"/MY beyond 32 bits", {"/MY99999999999"}, "",
        "jabberix: \"/MY99999999999\": \"99999999999\" is out of range; 0 is used\n", {{"/MY0"}}},
+      {"/MY at the smallest number of 32 bits, which the grammar does not take", {"/MY-2147483648"}, "",
+       "jabberix: \"/MY-2147483648\": \"-2147483648\" is below -2147483647, the smallest number taken; 0 is used\n",
+       {{"/MY0"}}},
+      {"/MY beyond 32 bits below 0", {"/MY-2147483649"}, "",
+       "jabberix: \"/MY-2147483649\": \"-2147483649\" is out of range; 0 is used\n", {{"/MY0"}}},
       {"/MX with letters after the number", {"/mx30abc", "/MY4"}, "",
        "jabberix: \"/mx30abc\": \"30abc\" is not a whole number; 30 is used\n", {{"/MX30", "/MY4"}}},
       {"/MX beyond 16 bits", {"/MX70000", "/MY4"}, "",
@@ -128,6 +136,13 @@ TEST(Complaints, EachFaultIsNamedOnStandardErrorAndStandardOutputStaysAsItWas) {
       {"a pattern in a missing directory", {"/Fnowhere/*.txt", "/MY4"}, "",
        "jabberix: cannot search the directory of \"NOWHERE/*.TXT\": No such file or directory\n", std::nullopt,
        "Parsing: NOWHERE/*.TXT\r\n\r\n"},
+      {"a link loop named by /F: the file's own problem", {"/Floop1", "/MY4"}, "",
+       "jabberix: cannot open \"LOOP1\": Too many levels of symbolic links\n", std::nullopt,
+       "Parsing: LOOP1\r\n\r\n"},
+      {"link loops that a pattern matches, and a file", {"/Floop*", "/MY4"}, "",
+       "jabberix: cannot open \"LOOP1\": Too many levels of symbolic links\n"
+       "jabberix: cannot open \"LOOP2\": Too many levels of symbolic links\n",
+       std::nullopt, "Parsing: LOOP*\r\nSource File #1: loop3.txt\r\n\r\n"},
       {"a directory as a script", {"/SCsub", "/MY4"}, "", "jabberix: cannot open \"SUB\": Is a directory\n",
        std::nullopt, "File not found: \"SUB\"\r\n\r\n"},
       {"a missing script: the message on standard output says it all", {"/SCnone.scr", "/MY4"}, "", "",

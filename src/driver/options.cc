@@ -1,5 +1,6 @@
 #include "driver/options.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,17 @@ namespace {
 /// The option after its first k bytes.
 std::string_view rest(std::string_view u, std::size_t k) { return u.size() <= k ? std::string_view{} : u.substr(k); }
 
+/// True for a decimal -2147483648, leading spaces and zeros aside: a
+/// number that 32 bits hold, but that the grammar does not take (it reads
+/// the digits before the sign, and they do not fit).
+bool isSmallestInteger(std::string_view text) {
+  text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+  if (!text.starts_with('-')) return false;
+  text.remove_prefix(1);
+  text.remove_prefix(std::min(text.find_first_not_of('0'), text.size()));
+  return text == "2147483648";
+}
+
 /// A complaint when the value of a number option (its first k bytes are the
 /// name; `upper` is the rest, upper-cased) is not the number it is taken as:
 /// `used` is the value the setting gets.
@@ -24,6 +36,8 @@ void checkNumber(ProgramState& state, std::string_view option, std::size_t k, st
   const ParsedInteger parsed = parseInteger(upper);
   if (upper.empty()) {
     why = "no number given";
+  } else if (parsed.failedAt != 0 && isSmallestInteger(upper)) {
+    why = value + " is below -2147483647, the smallest number taken";
   } else if (parsed.failedAt != 0) {
     why = value + (parsed.outOfRange ? " is out of range" : " is not a whole number");
   } else if (sixteenBits && (parsed.value < -32768 || parsed.value > 65535)) {

@@ -28,13 +28,15 @@ void note(int* error, int e) {
   if (e != 0 && error != nullptr && *error == 0) *error = e;
 }
 
-/// True when the path is a regular file (a link to one counts).
-bool isRegularFile(FileTree& files, const std::string& path, int* error) {
-  FileKind kind = FileKind::Other;
-  int e = files.kindOf(path, &kind);
-  if (e == 0) return kind == FileKind::Regular;
-  if (!isMissing(e)) note(error, e);
-  return false;
+/// Keeps a failed look-up of the entry of that name: a link that leads
+/// round in a loop is the entry's own problem, any other (but a missing
+/// entry) the directory's.
+void noteLookUp(int e, std::string_view entry, int* error, std::vector<UnreachedEntry>* unreached) {
+  if (e == ELOOP) {
+    if (unreached != nullptr) unreached->push_back({std::string(entry), e});
+  } else if (!isMissing(e)) {
+    note(error, e);
+  }
 }
 
 /// The first entry of the directory, in bytewise order, that equals name
@@ -202,7 +204,8 @@ std::unique_ptr<TextReader> openFileReader(FileTree& files, std::string_view nam
   return std::make_unique<TextReader>(std::move(source));
 }
 
-NameList findMatchingFiles(FileTree& files, std::string_view pattern, int* searchError) {
+NameList findMatchingFiles(FileTree& files, std::string_view pattern, int* searchError,
+                           std::vector<UnreachedEntry>* unreached) {
   int ignored = 0;
   int& error = searchError != nullptr ? *searchError : ignored;
   error = 0;
@@ -216,7 +219,10 @@ NameList findMatchingFiles(FileTree& files, std::string_view pattern, int* searc
     // The one file of that name: as written, or its first match without case.
     std::string entry(last);
     if (!files.exists(join(dir, entry))) entry = firstEntryIgnoringCase(files, dir, last, &error);
-    if (!entry.empty() && isRegularFile(files, join(dir, entry), &error)) found.add(entry);
+    FileKind kind = FileKind::Other;
+    const int looked = entry.empty() ? ENOENT : files.kindOf(join(dir, entry), &kind);
+    if (looked == 0 && kind == FileKind::Regular) found.add(entry);
+    noteLookUp(looked, entry, &error, unreached);
     return found;
   }
   int e = 0;
@@ -242,9 +248,12 @@ NameList findMatchingFiles(FileTree& files, std::string_view pattern, int* searc
     FileKind kind = entry.kind.value_or(FileKind::Other);
     const int looked = entry.kind ? 0 : d->kindOf(entry.name, &kind);
     if (looked == 0 && kind == FileKind::Regular) found.add(entry.name);
-    if (looked != 0 && !isMissing(looked)) note(&error, looked);
+    noteLookUp(looked, entry.name, &error, unreached);
   }));
   found.sort();
+  if (unreached != nullptr)
+    std::sort(unreached->begin(), unreached->end(),
+              [](const UnreachedEntry& a, const UnreachedEntry& b) { return a.name < b.name; });
   return found;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_tree.h"
 #include "platform/name_list.h"
@@ -65,11 +66,20 @@ std::string fileProblemText(int error);
 /// Opens a name for reading; throws IoFailure naming it when that fails.
 std::unique_ptr<TextReader> openFileReader(FileTree& files, std::string_view name);
 
+/// An entry that a search could not look at for a reason of its own (a
+/// link that leads round in a loop), and that reason.
+struct UnreachedEntry {
+  std::string name;
+  int error;
+};
+
 /// Regular files of the pattern's directory that its last component matches,
 /// in bytewise order of their names. A last component without wildcards
 /// matches at most the one file of that name. When the directory cannot be
 /// searched (it cannot be read, an entry of it cannot be looked at), the
-/// errno goes to *searchError, else 0.
-NameList findMatchingFiles(FileTree& files, std::string_view pattern, int* searchError = nullptr);
+/// errno goes to *searchError, else 0. A matching entry that cannot be
+/// looked at for a reason of its own goes to *unreached, when given.
+NameList findMatchingFiles(FileTree& files, std::string_view pattern, int* searchError = nullptr,
+                           std::vector<UnreachedEntry>* unreached = nullptr);
 
 }  // namespace jabberix

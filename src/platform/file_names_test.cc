@@ -163,10 +163,14 @@ class FileNames : public ::testing::TestWithParam<bool> {
     return out;
   }
 
+  /// The names found, and after them "unreached " and the name and errno
+  /// of each entry that could not be looked at for a reason of its own.
   Names found(std::string_view pattern, int* error) {
-    const NameList list = findMatchingFiles(files(), withBase(pattern), error);
+    std::vector<UnreachedEntry> unreached;
+    const NameList list = findMatchingFiles(files(), withBase(pattern), error, &unreached);
     Names names;
     for (std::size_t i = 0; i < list.size(); ++i) names.emplace_back(list[i]);
+    for (const UnreachedEntry& entry : unreached) names.push_back("unreached " + entry.name + " " + std::to_string(entry.error));
     return names;
   }
 
@@ -393,7 +397,9 @@ TEST_P(FileNames, SearchFindsRegularFilesInBytewiseOrder) {
       {"NOWHERE/*", {}, ENOENT},
       {"B.TXT/*", {}, ENOTDIR},
       {"LOCKED/*", {"locked.txt", "open.txt"}},  // regular, though it cannot be read
-      {"LOOP/*", {}, ELOOP},                      // an entry that cannot be looked at
+      // A link that leads round in a loop is its own problem, not its folder's.
+      {"LOOP/*", {"unreached loop " + std::to_string(ELOOP)}},
+      {"LOOP/LOOP", {"unreached loop " + std::to_string(ELOOP)}},
       {"SHUT/*", {}, EACCES, true},
       {"BLIND/*", {}, EACCES, true},
   };
@@ -480,7 +486,8 @@ TEST(MemoryFiles, TakeTheRealFileSystemsPlace) {
   EXPECT_EQ(fileOpenError(platform.fileTree(), "ONLY/HERE.TXT"), 0);
   EXPECT_NE(fileOpenError(platform.fileTree(), "/proc/self/status"), 0);
   int error = -1;
-  const NameList names = platform.findFiles("ONLY/*", error);
+  std::vector<UnreachedEntry> unreached;
+  const NameList names = platform.findFiles("ONLY/*", error, unreached);
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0], "here.txt");
   EXPECT_EQ(platform.openTextFile("only/HERE.TXT")->readLine(255), "words");

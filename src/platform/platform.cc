@@ -11,8 +11,8 @@ std::uint32_t Platform::hundredthsSinceMidnight() {
 
 std::unique_ptr<TextReader> Platform::openTextFile(std::string_view name) { return openFileReader(fileTree(), name); }
 
-NameList Platform::findFiles(std::string_view pattern, int& searchError) {
-  return findMatchingFiles(fileTree(), pattern, &searchError);
+NameList Platform::findFiles(std::string_view pattern, int& searchError, std::vector<UnreachedEntry>& unreached) {
+  return findMatchingFiles(fileTree(), pattern, &searchError, &unreached);
 }
 
 }  // namespace jabberix

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/file_names.h"
 #include "platform/file_tree.h"
 #include "platform/name_list.h"
 #include "platform/output.h"
@@ -74,8 +75,10 @@ class Platform {
   virtual std::unique_ptr<TextReader> openTextFile(std::string_view name);
   /// The names of the regular files that the last component of the pattern
   /// matches in the directory its other components name, in bytewise order.
-  /// searchError: 0, or the errno when that directory cannot be searched.
-  virtual NameList findFiles(std::string_view pattern, int& searchError);
+  /// searchError: 0, or the errno when that directory cannot be searched;
+  /// unreached: the matching entries that could not be looked at for a
+  /// reason of their own (findMatchingFiles(), file_names.h).
+  virtual NameList findFiles(std::string_view pattern, int& searchError, std::vector<UnreachedEntry>& unreached);
 };
 
 }  // namespace jabberix

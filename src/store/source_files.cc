@@ -245,16 +245,21 @@ void loadFileSet(SourceLoad& load, std::string_view pattern) {
     path = directory;
   const std::size_t pathSize = path.size();
   int searchError = 0;
-  const NameList names = load.platform.findFiles(path.append(pattern.substr(directory.size())), searchError);
+  std::vector<UnreachedEntry> unreached;
+  const NameList names =
+      load.platform.findFiles(path.append(pattern.substr(directory.size())), searchError, unreached);
   // A directory that was not found because the one above it could not be
   // listed: that is the reason to give, not its absence.
   if (isMissing(searchError) && unlisted != 0) searchError = unlisted;
   if (searchError != 0) {
     load.messages.complain("cannot search the directory of " + quotedName(pattern) + ": " +
                            fileProblemText(searchError));
-  } else if (names.empty()) {
+  } else if (names.empty() && unreached.empty()) {
     load.messages.complain("no file matches " + quotedName(pattern));
   }
+  for (const UnreachedEntry& entry : unreached)
+    load.messages.complain("cannot open " + quotedName(std::string(directory) + entry.name) + ": " +
+                           fileProblemText(entry.error));
   std::string name;
   for (std::size_t i = 0; i < names.size(); ++i) {
     name.assign(directory).append(names[i]);
