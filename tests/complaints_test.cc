@@ -92,6 +92,10 @@ TEST(Complaints, EachFaultIsNamedOnStandardErrorAndStandardOutputStaysAsItWas) {
   ASSERT_EQ(symlink("LOOP2", (dir.path() + "/LOOP1").c_str()), 0);
   ASSERT_EQ(symlink("LOOP1", (dir.path() + "/LOOP2").c_str()), 0);
   dir.file("loop3.txt", linesOfOneWord(2));
+  dir.file("wide.txt", std::string(256, 'a') + "\r\nshort\r\n" + std::string(300, 'a') + " " +
+                           std::string(300, 'a') + "\r\n" + std::string(255, 'a') + "\r\n" +
+                           std::string(1000, 'a') + "\x1a");
+  dir.file(std::string(253, 'n'), linesOfOneWord(2));
 
   struct Case {
     const char* what;
@@ -143,6 +147,18 @@ TEST(Complaints, EachFaultIsNamedOnStandardErrorAndStandardOutputStaysAsItWas) {
        "jabberix: cannot open \"LOOP1\": Too many levels of symbolic links\n"
        "jabberix: cannot open \"LOOP2\": Too many levels of symbolic links\n",
        std::nullopt, "Parsing: LOOP*\r\nSource File #1: loop3.txt\r\n\r\n"},
+      {"lines cut at 255 bytes: once a source, with their count",
+       {"/Fwide.txt", "/INPUT", "/MY4"},
+       std::string(300, 'b') + "\n" + std::string(256, 'b') + "\n",
+       "jabberix: wide.txt: 3 lines longer than 255 bytes were cut to their first 255; folding the text "
+       "(fold -s -w 250) keeps all of it\n"
+       "jabberix: standard input: 2 lines longer than 255 bytes were cut to their first 255; folding the text "
+       "(fold -s -w 250) keeps all of it\n",
+       std::nullopt, "Parsing: WIDE.TXT\r\nSource File #1: wide.txt\r\n\r\n"},
+      {"an argument cut to 255 bytes, which names another file then",
+       {"/F" + std::string(253, 'n') + "x", "/MY4"}, "",
+       "jabberix: \"/F" + std::string(253, 'n') + "\": cut to its first 255 bytes, of 256\n", std::nullopt,
+       "Parsing: " + std::string(253, 'N') + "\r\nSource File #1: " + std::string(253, 'n') + "\r\n\r\n"},
       {"a directory as a script", {"/SCsub", "/MY4"}, "", "jabberix: cannot open \"SUB\": Is a directory\n",
        std::nullopt, "File not found: \"SUB\"\r\n\r\n"},
       {"a missing script: the message on standard output says it all", {"/SCnone.scr", "/MY4"}, "", "",

@@ -41,7 +41,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     std::string_view word = argv[i];
     const OptionRow* row = findLongOption(word);
     if (row == nullptr) {
-      line.options.emplace_back(word.substr(0, kTextBound));
+      line.options.emplace_back(word);  // cut, and told so, as an option
       continue;
     }
     const CommandLineChange change = std::get<CommandLineChange>(row->target);

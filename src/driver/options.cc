@@ -62,7 +62,12 @@ void ignored(ProgramState& state, std::string_view option) {
 }  // namespace
 
 void processOption(ProgramState& state, std::string_view option) {
-  option = option.substr(0, kTextBound);
+  if (option.size() > kTextBound) {
+    const std::string whole = std::to_string(option.size());
+    option = option.substr(0, kTextBound);
+    state.messages.complain(quotedName(option) + ": cut to its first " + std::to_string(kTextBound) +
+                            " bytes, of " + whole);
+  }
   const std::string upper = upperCase(option);
   const OptionRow* row = findOption(upper);
   if (row == nullptr) {
