@@ -29,10 +29,16 @@ namespace jabberix {
 /// there is a terminal to put back or to write to, so setSignalOutput()
 /// with a descriptor and a KeyMode make this call themselves: a run into a
 /// file or a pipe, which a signal may simply end, spends none of its start
-/// on some fifty actions. (SIGXFSZ is the program's own business: main
-/// ignores it, so that a write beyond the file-size limit fails with EFBIG
-/// and is reported like a full disk.)
+/// on some fifty actions. (SIGXFSZ has an action of its own, from the
+/// start: catchFileSizeSignal().)
 void installSignalHandlers();
+
+/// Catches SIGXFSZ for the whole run, unless it was ignored when the program
+/// started. The kernel's own, for a write of this process beyond the
+/// file-size limit, is let pass, so that the write fails with EFBIG and is
+/// reported like a full disk; one that another process sends (kill) ends
+/// the program as installSignalHandlers()'s signals do.
+void catchFileSizeSignal();
 
 /// Standard output on fd as the handler finds it: the bytes it has collected
 /// and not yet written (the line under way to a terminal) are written before
