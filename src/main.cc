@@ -63,8 +63,9 @@ int main(int argc, char** argv) {
   // are never written take no memory, so the peak stays as it was.
   mallopt(M_TOP_PAD, 1 << 20);
   mallopt(M_MMAP_THRESHOLD, 256 << 10);
-  // A reader that goes away ends the program quietly, as in any pipeline.
-  signal(SIGPIPE, SIG_DFL);
+  // SIGPIPE keeps the action it was started with: at its default a reader
+  // that goes away ends the program quietly, as in any pipeline; ignored,
+  // the broken pipe is a failed write like any other.
   // A write beyond the file-size limit fails with EFBIG, reported like a
   // full disk, instead of ending the program. The signals that do end it
   // are caught once there is a terminal to put back or to write to.

@@ -103,7 +103,7 @@ TEST(Complaints, EachFaultIsNamedOnStandardErrorAndStandardOutputStaysAsItWas) {
   };
   const Case cases[] = {
       {"a bare file name", {"sample.txt", "/MY4"}, "", "jabberix: \"sample.txt\"" + kHelp, {{"/MY4"}}},
-      {"a word beginning with '-'", {"-h", "/MY4"}, "", "jabberix: \"-h\"" + kHelp, {{"/MY4"}}},
+      {"a word beginning with '-'", {"-v", "/MY4"}, "", "jabberix: \"-v\"" + kHelp, {{"/MY4"}}},
       {"an empty argument", {"", "/MY4"}, "", "jabberix: \"\"" + kHelp, {{"/MY4"}}},
       {"a control byte in a word", {"a\nb", "/MY4"}, "", "jabberix: \"a\\x0Ab\"" + kHelp, {{"/MY4"}}},
       {"a slash and no option", {"/X", "/MY4"}, "", "jabberix: \"/X\"" + kHelp, {{"/MY4"}}},
@@ -190,10 +190,9 @@ TEST(Complaints, StandardInputFillingTheStoreIsNamedByItsLine) {
 
 TEST(Complaints, OpeningsThatFailForWantOfDescriptorsGiveTheSystemsReason) {
   // Three nested scripts hold three descriptors; with room for six, the
-  // innermost script can open nothing more. (Names in upper case, as the
-  // options reach the file system, so that no directory is read to find
-  // them; but for one script in lower case, which can only be found by
-  // listing the directory.)
+  // innermost script can open nothing more. (Names as typed, so that no
+  // directory is read to find them; but for one script typed in another
+  // case, which can only be found by listing the directory.)
   TempDir dir;
   dir.file("stdin", "");
   dir.dir("SUB");
@@ -203,7 +202,7 @@ TEST(Complaints, OpeningsThatFailForWantOfDescriptorsGiveTheSystemsReason) {
   dir.file("C1.SCR", "/SCC2.SCR\n");
   dir.file("C2.SCR", "/SCC3.SCR\n");
   dir.file("lower.scr", "/MY3\n");
-  dir.file("C3.SCR", "/SCGOOD.SCR\n/SClower.scr\n/FSUB/*.TXT\n/FSAMPLE.TXT\n");
+  dir.file("C3.SCR", "/SCGOOD.SCR\n/SCLower.scr\n/FSUB/*.TXT\n/FSAMPLE.TXT\n");
   const Outcome run = runIn(dir, {"/SCC1.SCR"}, 6);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, kBannerLine +
@@ -230,11 +229,12 @@ TEST(Complaints, AnUnreadableFileOrDirectoryGivesTheSystemsReason) {
   const std::string closed = dir.dir("closed");
   dir.file("closed/a.txt", "text\n");
   ASSERT_EQ(chmod(closed.c_str(), 0), 0);
-  // Passed through but not listed: a name in it is found only as written.
+  // Passed through but not listed: a name in it is found only as typed (or
+  // upper-cased), and this one is neither.
   const std::string shut = dir.dir("shut");
   dir.file("shut/a.scr", "/MY3\n");
   ASSERT_EQ(chmod(shut.c_str(), 0111), 0);
-  const Outcome run = runIn(dir, {"/SClocked.scr", "/Fclosed/*.txt", "/SCshut/a.scr", "/MY2"}, 0, &user);
+  const Outcome run = runIn(dir, {"/SClocked.scr", "/Fclosed/*.txt", "/SCshut/A.scr", "/MY2"}, 0, &user);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
             "jabberix: cannot open \"LOCKED.SCR\": Permission denied\n"

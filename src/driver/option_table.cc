@@ -64,7 +64,7 @@ constexpr OptionRow kOptions[] = {
      "ending in LF without trailing spaces; the messages of a\n"
      "problem go to standard error"},
     {"--help", Kind::LongSwitch, [](CommandLine& c, std::uint32_t) { c.help = true; }, "",
-     "print this summary and exit"},
+     "print this summary and exit", {}, "-h"},
     {"--version", Kind::LongSwitch, [](CommandLine& c, std::uint32_t) { c.version = true; }, "",
      "print the version and exit"},
 };

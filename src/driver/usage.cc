@@ -50,9 +50,10 @@ Examples:
 /// Where the help of an option line starts.
 constexpr std::size_t kHelpColumn = 15;
 
-/// The option as its line names it: /MX<n>, --seed N.
+/// The option as its line names it: /MX<n>, --seed N, -h, --help.
 std::string label(const OptionRow& row) {
-  std::string text(row.name);
+  std::string text = row.alias.empty() ? std::string() : std::string(row.alias) + ", ";
+  text += row.name;
   if (takesValue(row)) {
     text += isLongOption(row) ? ' ' : '<';
     text += row.value;
