@@ -86,6 +86,7 @@ TEST(Complaints, EachFaultIsNamedOnStandardErrorAndStandardOutputStaysAsItWas) {
   dir.file("outer.scr", "/MY3\n/SCinner.scr\n/Z\n");
   dir.file("inner.scr", "/Q\n");
   dir.file("good.scr", "/MY3\n");
+  dir.file("path.scr", "/proc/cpuinfo\n");
   dir.file("big.txt", linesOfOneWord(6100));
   dir.file("full.txt", linesOfOneWord(5998));  // 6000 phrases with the built-in two
   dir.file("more.txt", "More text to load.\n");
@@ -130,6 +131,21 @@ TEST(Complaints, EachFaultIsNamedOnStandardErrorAndStandardOutputStaysAsItWas) {
        "Parsing: NOWHERE/*.TXT\r\n\r\n"},
       {"a directory as a script", {"/SCsub", "/MY4"}, "", "jabberix: cannot open \"SUB\": Is a directory\n",
        std::nullopt, "File not found: \"SUB\"\r\n\r\n"},
+      {"an argument that names a file as a path: the hint after the message", {"/proc/cpuinfo", "/MY4"}, "",
+       "jabberix: \"/proc/cpuinfo\": \"oc/cpuinfo\" is not a whole number; 0 is used\n"
+       "jabberix: to load it, write /F/proc/cpuinfo\n",
+       {{"/PR0", "/MY4"}}},
+      {"an argument that names a folder as a path", {"/proc/", "/MY4"}, "",
+       "jabberix: \"/proc/\": \"oc/\" is not a whole number; 0 is used\n"
+       "jabberix: to load its files, write /F/proc/*\n",
+       {{"/MY4"}}},
+      {"an ignored argument that names a folder", {"/usr", "/MY4"}, "",
+       "jabberix: \"/usr\"" + kHelp + "jabberix: to load its files, write /F/usr/*\n",
+       {{"/MY4"}}},
+      {"no hint for a path that is not there, nor for a script's line", {"/proc/none", "/SCpath.scr", "/MY4"}, "",
+       "jabberix: \"/proc/none\": \"oc/none\" is not a whole number; 0 is used\n"
+       "jabberix: PATH.SCR:1: \"/proc/cpuinfo\": \"oc/cpuinfo\" is not a whole number; 0 is used\n",
+       {{"/MY4"}}},
       {"a missing script: the message on standard output says it all", {"/SCnone.scr", "/MY4"}, "", "",
        std::nullopt, "File not found: \"NONE.SCR\"\r\n\r\n"},
       {"script lines, by name and line number; comments pass",
