@@ -1,6 +1,5 @@
 // jabberix: writes random prose that reads almost like its source text.
 
-#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -13,8 +12,8 @@
 #include "driver/command_line.h"
 #include "driver/program.h"
 #include "platform/failure.h"
-#include "platform/linux_platform.h"
-#include "platform/wait_ready.h"
+#include "linux/linux_platform.h"
+#include "linux/wait_ready.h"
 
 namespace {
 
@@ -56,13 +55,6 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The heap grows by a megabyte at a time, and the buffers of a few
-  // hundred kilobytes come from it too rather than mappings of their own: a
-  // short run makes four fewer calls to grow its heap, no mapping and
-  // unmapping of a reader's buffer, and no shrinking at its end. Pages that
-  // are never written take no memory, so the peak stays as it was.
-  mallopt(M_TOP_PAD, 1 << 20);
-  mallopt(M_MMAP_THRESHOLD, 256 << 10);
   // SIGPIPE keeps the action it was started with: at its default a reader
   // that goes away ends the program quietly, as in any pipeline; ignored,
   // the broken pipe is a failed write like any other.

@@ -1,6 +1,6 @@
 // A platform whose every reading a test fixes in advance and whose output it
-// collects. The clock is the virtual clock of reproducible runs unless the
-// test queues readings of its own. Files are the real file system (fixtures
+// collects. The clock is the virtual clock of reproducible runs, as the
+// program's with --seed, unless the test queues readings of its own. Files are the real file system (fixtures
 // in a temporary directory) until the test lays out a tree in memory.
 #pragma once
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux_file_tree.h"
+#include "linux/linux_file_tree.h"
 #include "platform/platform.h"
 #include "support/memory_file_tree.h"
 
@@ -33,7 +33,8 @@ class ScriptedPlatform : public Platform {
   std::optional<std::size_t> failWritesAfter;
   int failError = ENOSPC;
 
-  /// Output like a terminal's: handed on at every line end too.
+  /// Output like a terminal's: handed on at every line end too. Before
+  /// anything is written: what is collected is dropped.
   void setTerminalOutput(bool on);
   /// Everything written so far (flushed or not); the reference stays valid
   /// and follows what is written later.
@@ -41,6 +42,7 @@ class ScriptedPlatform : public Platform {
   std::size_t keysRead = 0;
   std::string errors;  ///< what went to standard error
   std::string signalFarewell;  ///< the last setSignalFarewell()
+  std::string signalResume;    ///< the last setSignalResume()
   std::size_t sinkWrites = 0;  ///< writes that reached the sink
   std::vector<std::size_t> sinkWriteEnds;  ///< bytes collected after each of them
 
@@ -51,6 +53,7 @@ class ScriptedPlatform : public Platform {
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override { errors.append(line); }
   void setSignalFarewell(std::string_view farewell) override { signalFarewell = farewell; }
+  void setSignalResume(std::string_view resume) override { signalResume = resume; }
   std::uint8_t readKey(std::string_view prompt) override;
   FileTree& fileTree() override { return inMemory_ ? static_cast<FileTree&>(memory_) : disk_; }
 
@@ -66,10 +69,9 @@ class ScriptedPlatform : public Platform {
   }
 
  private:
-  /// Standard output and what it collected. Its buffer is large, and
-  /// making one (and its pages) cost a fuzzer's short run more than the
-  /// run itself, so a finished platform leaves its channel to the next
-  /// one, emptied.
+  /// Standard output and what it collected. Its buffer is large, so a
+  /// finished platform leaves its channel to the next one, emptied: the
+  /// fuzzers make many short runs.
   struct Channel;
   struct SpareChannels;
   static SpareChannels& spareChannels();

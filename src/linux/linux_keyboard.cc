@@ -1,4 +1,4 @@
-#include "platform/linux_keyboard.h"
+#include "linux/linux_keyboard.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -6,16 +6,12 @@
 #include <cerrno>
 
 #include "platform/platform.h"
-#include "platform/signals.h"
-#include "platform/wait_ready.h"
+#include "linux/signals.h"
+#include "linux/wait_ready.h"
 
 namespace jabberix {
 
 namespace {
-
-/// How long after an Esc the next byte of a key's sequence may come, in
-/// milliseconds; one typed alone is followed by nothing that soon.
-constexpr int kSequenceGapMs = 30;
 
 int readOne(int fd) {
   for (;;) {
@@ -42,15 +38,15 @@ bool moreWithin(int fd, int milliseconds) {
 
 }  // namespace
 
-int readTerminalKey(int fd) {
+int readTerminalKey(int fd, int sequenceGapMs) {
   KeyMode keyMode(fd);
   int key = readOne(fd);
   if (key != kEscapeKey) return key;
-  if (!moreWithin(fd, kSequenceGapMs)) return kEscapeKey;
+  if (!moreWithin(fd, sequenceGapMs)) return kEscapeKey;
   // A cursor or function key: take the rest of its sequence.
   do {
     if (readOne(fd) < 0) break;
-  } while (moreWithin(fd, kSequenceGapMs));
+  } while (moreWithin(fd, sequenceGapMs));
   return 0;
 }
 
