@@ -27,7 +27,7 @@ void PhraseStore::makeChunks(std::size_t first, std::size_t last) {
   // Each chunk has one block more than it fills: kBlockReadAhead.
   const std::size_t blocks = (last - first + 1) * (kChunkSlots + 1);
   std::unique_ptr<Block[]>& run = chunkRuns_[first];
-  run = std::make_unique_for_overwrite<Block[]>(blocks);
+  run.reset(new Block[blocks]);
   prefaultForWriting(run.get(), blocks * sizeof(Block));
   std::fill_n(run.get(), blocks, Block{});
   for (std::size_t c = first; c <= last; ++c) blocks_[c] = run.get() + (c - first) * (kChunkSlots + 1);
@@ -68,7 +68,7 @@ std::uint8_t* PhraseStore::wordEndsToFill(std::uint16_t slot) {
   std::unique_ptr<std::uint8_t[]>& chunk = wordEnds_[i / kChunkSlots];
   // Asking for a chunk's pages in one go, as for the blocks, measured no
   // faster: rows are filled a few at a time, at random slots.
-  if (!chunk) chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kChunkSlots * kWordEndRowSize);
+  if (!chunk) chunk.reset(new std::uint8_t[kChunkSlots * kWordEndRowSize]);
   return chunk.get() + (i % kChunkSlots) * kWordEndRowSize;
 }
 

@@ -1,0 +1,67 @@
+# The WebAssembly build (the wasm preset): the portable core and the web
+# platform of src/web, made into a static site (site/) and the npm package
+# `jabberix` (npm/) in the build folder.
+
+# The core's sources, a glob per folder, and the web platform's.
+set(JABBERIX_WASM_SOURCES)
+foreach(folder babble driver store terminal util platform web)
+  file(GLOB folder_sources CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}" src/${folder}/*.cc)
+  list(APPEND JABBERIX_WASM_SOURCES ${folder_sources})
+endforeach()
+list(FILTER JABBERIX_WASM_SOURCES EXCLUDE REGEX "(_test|_fuzz|_bench)\\.cc$")
+# The Linux layer, whose place the web platform's host calls take. The
+# system clock, the random pool (with the shared-object reader under them)
+# and the prefaulting stay in: the random source and the phrase store name
+# them, though a web platform never hands out a clock or a pool of theirs.
+list(FILTER JABBERIX_WASM_SOURCES EXCLUDE REGEX "^src/platform/(linux_[a-z_]+|fd_source|signals)\\.cc$")
+
+# Exceptions carry I/O failures through a run, as in the native program.
+set(JABBERIX_WASM_FLAGS -fexceptions -msimd128)
+add_executable(jabberix_wasm ${JABBERIX_WASM_SOURCES})
+set_target_properties(jabberix_wasm PROPERTIES OUTPUT_NAME jabberix-core SUFFIX .mjs
+                      RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/core")
+target_include_directories(jabberix_wasm PRIVATE src)
+target_compile_definitions(jabberix_wasm PRIVATE JABBERIX_VERSION="${PROJECT_VERSION}")
+target_compile_options(jabberix_wasm PRIVATE ${JABBERIX_WASM_FLAGS})
+set(host_library "${PROJECT_SOURCE_DIR}/src/web/host.js")
+# A loader that is handed the .wasm's bytes (node's fetch cannot read a
+# file), files only through the host, and memory that grows to 2 GB.
+target_link_options(jabberix_wasm PRIVATE ${JABBERIX_WASM_FLAGS}
+  "--js-library=${host_library}"
+  -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker
+  -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB -sFILESYSTEM=0
+  -sEXPORTED_FUNCTIONS=_jabberix_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=HEAPU8
+  -sINCOMING_MODULE_JS_API=wasmBinary,host,print,printErr)
+set_property(TARGET jabberix_wasm APPEND PROPERTY LINK_DEPENDS "${host_library}")
+
+# npm wants three parts to a version.
+set(JABBERIX_NPM_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0")
+if(NOT "${PROJECT_VERSION_PATCH}" STREQUAL "")
+  set(JABBERIX_NPM_VERSION "${PROJECT_VERSION}")
+endif()
+configure_file(src/web/package.json.in "${PROJECT_BINARY_DIR}/package.json" @ONLY)
+
+set(web "${PROJECT_SOURCE_DIR}/src/web")
+set(core "${PROJECT_BINARY_DIR}/core")
+set(npm "${PROJECT_BINARY_DIR}/npm")
+set(site "${PROJECT_BINARY_DIR}/site")
+set(module_files "${web}/jabberix.mjs" "${web}/node.mjs")
+set(site_files "${web}/site/index.html" "${web}/site/style.css" "${web}/site/page.mjs")
+add_custom_command(
+  OUTPUT "${npm}/package.json" "${site}/index.html"
+  COMMAND "${CMAKE_COMMAND}" -E rm -rf "${npm}" "${site}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${npm}/bin" "${site}"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${core}/jabberix-core.mjs" "${npm}/jabberix-core.mjs"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${core}/jabberix-core.wasm" "${npm}/jabberix.wasm"
+  COMMAND "${CMAKE_COMMAND}" -E copy ${module_files} "${web}/README.md" "${npm}"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/COPYRIGHT" "${npm}"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${web}/bin/jabberix.mjs" "${npm}/bin"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_BINARY_DIR}/package.json" "${npm}"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${core}/jabberix-core.mjs" "${web}/jabberix.mjs" ${site_files} "${site}"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${core}/jabberix-core.wasm" "${site}/jabberix.wasm"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/examples/sample.txt" "${site}"
+  DEPENDS jabberix_wasm ${module_files} ${site_files} "${web}/README.md" "${web}/bin/jabberix.mjs"
+          "${PROJECT_BINARY_DIR}/package.json" "${PROJECT_SOURCE_DIR}/examples/sample.txt"
+  COMMENT "Making the npm package and the site"
+  VERBATIM)
+add_custom_target(jabberix_web ALL DEPENDS "${npm}/package.json" "${site}/index.html")
