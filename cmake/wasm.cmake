@@ -65,3 +65,21 @@ add_custom_command(
   COMMENT "Making the npm package and the site"
   VERBATIM)
 add_custom_target(jabberix_web ALL DEPENDS "${npm}/package.json" "${site}/index.html")
+
+# The web tests run the node command and the package against the native
+# program of the default preset, which must be built first.
+set(JABBERIX_NATIVE "${PROJECT_SOURCE_DIR}/build/default/jabberix" CACHE FILEPATH
+    "The native program that the web tests compare the node command with")
+find_program(JABBERIX_NODE node REQUIRED)
+enable_testing()
+set(web_test_environment "JABBERIX_NATIVE=${JABBERIX_NATIVE}" "JABBERIX_NPM=${npm}"
+    "JABBERIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+foreach(name table package)
+  add_test(NAME web_${name} COMMAND "${JABBERIX_NODE}" --test "${PROJECT_SOURCE_DIR}/tests/web/${name}.test.mjs")
+  set_tests_properties(web_${name} PROPERTIES ENVIRONMENT "${web_test_environment}" TIMEOUT 300)
+endforeach()
+set(JABBERIX_CONFORMANCE "${PROJECT_SOURCE_DIR}/../shared/conformance")
+if(EXISTS "${JABBERIX_CONFORMANCE}/check")
+  add_test(NAME web_conformance
+           COMMAND bash "${PROJECT_SOURCE_DIR}/tools/conformance" "${npm}/bin/jabberix.mjs" "${JABBERIX_CONFORMANCE}")
+endif()
