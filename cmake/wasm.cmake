@@ -16,7 +16,7 @@ list(FILTER JABBERIX_WASM_SOURCES EXCLUDE REGEX "(_test|_fuzz|_bench)\\.cc$")
 list(FILTER JABBERIX_WASM_SOURCES EXCLUDE REGEX "^src/platform/(linux_[a-z_]+|fd_source|signals)\\.cc$")
 
 # Exceptions carry I/O failures through a run, as in the native program.
-set(JABBERIX_WASM_FLAGS -fexceptions -msimd128)
+set(JABBERIX_WASM_FLAGS -fexceptions -msimd128 -D_LIBCPP_DISABLE_EXTERN_TEMPLATE)
 add_executable(jabberix_wasm ${JABBERIX_WASM_SOURCES})
 set_target_properties(jabberix_wasm PROPERTIES OUTPUT_NAME jabberix-core SUFFIX .mjs
                       RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/core")

@@ -8,9 +8,12 @@
 
 extern "C" {
 
-/// Hundredths of a second since local midnight on the host's clock.
-std::uint32_t jabberix_host_hundredths();
-/// Fills the buffer with bytes the program cannot foresee.
+/// The host's clock: milliseconds since 1970 (UTC).
+double jabberix_host_now();
+/// Milliseconds that the local time zone adds to UTC at that time.
+double jabberix_host_zone_shift(double now);
+/// Fills the buffer with bytes the program cannot foresee (the engine's
+/// crypto.getRandomValues).
 void jabberix_host_random(std::uint8_t* buffer, std::size_t size);
 /// Standard output (1) or standard error (2): all the bytes, or -errno
 /// (-EPIPE when the reader went away).

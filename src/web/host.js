@@ -1,6 +1,7 @@
-// The host calls of host.h, each handed to the host object the module was
-// given (Module.host). A host method reports a failure by throwing an error
-// whose code is an errno name ('ENOENT', ...), as node's fs does.
+// The host calls of host.h. The clock and the random bytes are the
+// JavaScript engine's own; the rest is handed to the host object the module
+// was given (Module.host), whose methods report a failure by throwing an
+// error whose code is an errno name ('ENOENT', ...), as node's fs does.
 mergeInto(LibraryManager.library, {
   $hostFailure__deps: ['$ERRNO_CODES'],
   $hostFailure: function(e) {
@@ -10,8 +11,13 @@ mergeInto(LibraryManager.library, {
   },
   $hostBytes: function(ptr, size) { return HEAPU8.slice(ptr, ptr + size); },
 
-  jabberix_host_hundredths: function() { return Module['host'].hundredths() >>> 0; },
-  jabberix_host_random: function(ptr, size) { Module['host'].random(HEAPU8.subarray(ptr, ptr + size)); },
+  jabberix_host_now: function() { return Date.now(); },
+  jabberix_host_zone_shift: function(now) { return -new Date(now).getTimezoneOffset() * 60000; },
+  jabberix_host_random: function(ptr, size) {
+    for (var at = 0; at < size; at += 65536) {
+      crypto.getRandomValues(HEAPU8.subarray(ptr + at, ptr + Math.min(size, at + 65536)));
+    }
+  },
   jabberix_host_write__deps: ['$hostFailure'],
   jabberix_host_write: function(stream, ptr, size) {
     try {

@@ -29,17 +29,6 @@ export function toBytes(value) {
   throw new TypeError('jabberix: expected a string or bytes');
 }
 
-/** Hundredths of a second since local midnight. */
-export function localHundredths(date = new Date()) {
-  return ((date.getHours() * 60 + date.getMinutes()) * 60 + date.getSeconds()) * 100 +
-      Math.floor(date.getMilliseconds() / 10);
-}
-
-/** Unpredictable bytes, into the array given. */
-export function randomBytes(array) {
-  for (let at = 0; at < array.length; at += 65536) globalThis.crypto.getRandomValues(array.subarray(at, at + 65536));
-}
-
 function failure(code) {
   const e = new Error(code);
   e.code = code;
@@ -48,35 +37,36 @@ function failure(code) {
 
 /**
  * A host whose files live in memory: files maps a path (relative to the
- * working directory, which is the root) to its text or bytes; folders are
- * the paths' own. stdin is standard input; keys are what a terminal would
- * type once standard input is used up (none: each pause goes on at once).
- * What the run writes is collected in stdout (bytes) and stderr.
+ * working directory, which is the root) to its text or bytes, as an object
+ * or as a Map (whose paths may be bytes, for names that are not UTF-8);
+ * folders are made from the paths. stdin is standard input; keys are what a
+ * terminal would type once standard input is used up (none: each pause goes
+ * on at once). What the run writes is collected in stdout and stderr, as
+ * chunks of bytes.
  */
 export function memoryHost({ files = {}, stdin, keys } = {}) {
-  const root = new Map();
-  const folder = () => ({ dir: new Map() });
-  for (const [path, content] of Object.entries(files)) {
-    const parts = path.split('/').filter((p) => p !== '' && p !== '.');
-    let at = root;
-    for (let i = 0; i < parts.length; i++) {
-      const key = parts[i];
-      if (i === parts.length - 1) {
-        at.set(key, { bytes: toBytes(content) });
-      } else {
-        if (!at.has(key) || !at.get(key).dir) at.set(key, folder());
-        at = at.get(key).dir;
-      }
-    }
-  }
+  // Names are kept as strings of their bytes, one character a byte.
   const latin1 = new TextDecoder('latin1');
-  const names = (pathBytes) => latin1.decode(pathBytes);
+  const nameOf = (bytes) => latin1.decode(bytes);
+  const root = new Map();
+  const entries = files instanceof Map ? files : Object.entries(files);
+  for (const [path, content] of entries) {
+    const parts = nameOf(toBytes(path)).split('/').filter((p) => p !== '' && p !== '.');
+    let at = root;
+    parts.forEach((part, i) => {
+      if (i === parts.length - 1) {
+        at.set(part, { bytes: toBytes(content) });
+        return;
+      }
+      if (!at.get(part)?.dir) at.set(part, { dir: new Map() });
+      at = at.get(part).dir;
+    });
+  }
   // The entry a path names, or a thrown errno as Linux gives it.
   function find(pathBytes) {
-    const parts = names(pathBytes).split('/');
     const trail = [root];
     let entry = { dir: root };
-    for (const part of parts) {
+    for (const part of nameOf(pathBytes).split('/')) {
       if (part === '' || part === '.') continue;
       if (!entry.dir) throw failure('ENOTDIR');
       if (part === '..') {
@@ -102,8 +92,6 @@ export function memoryHost({ files = {}, stdin, keys } = {}) {
   return {
     stdout: out,
     stderr: err,
-    hundredths: () => localHundredths(),
-    random: randomBytes,
     write(stream, bytes) { (stream === 1 ? out : err).push(bytes.slice()); },
     readInput(buffer) {
       const n = Math.min(buffer.length, input.length - inputAt);
@@ -120,7 +108,7 @@ export function memoryHost({ files = {}, stdin, keys } = {}) {
     list(pathBytes) {
       const entry = find(pathBytes);
       if (!entry.dir) throw failure('ENOTDIR');
-      return [...entry.dir.keys()].map((name) => Uint8Array.from(name, (c) => c.charCodeAt(0) & 255));
+      return [...entry.dir.keys()].map((name) => Uint8Array.from(name, (c) => c.charCodeAt(0)));
     },
     open(pathBytes) {
       const entry = find(pathBytes);

@@ -4,7 +4,6 @@
 // keys.
 import fs from 'node:fs';
 import tty from 'node:tty';
-import { localHundredths, randomBytes } from './jabberix.mjs';
 
 const pause = new Int32Array(new SharedArrayBuffer(4));
 
@@ -65,10 +64,7 @@ export function argumentBytes() {
 }
 
 export function nodeHost() {
-  const files = new Map();
   return {
-    hundredths: () => localHundredths(),
-    random: randomBytes,
     write(stream, bytes) { writeAll(stream, bytes); },
     readInput(buffer) {
       try {
@@ -103,15 +99,8 @@ export function nodeHost() {
     list(path) {
       return fs.readdirSync(path.length === 0 ? '.' : Buffer.from(path), { encoding: 'buffer' });
     },
-    open(path) {
-      const fd = fs.openSync(Buffer.from(path), 'r');
-      files.set(fd, true);
-      return fd;
-    },
+    open(path) { return fs.openSync(Buffer.from(path), 'r'); },
     read(handle, buffer) { return retrying(() => fs.readSync(handle, buffer, 0, buffer.length, null)); },
-    close(handle) {
-      files.delete(handle);
-      fs.closeSync(handle);
-    },
+    close(handle) { fs.closeSync(handle); },
   };
 }

@@ -1,6 +1,7 @@
 #include "web/web_platform.h"
 
 #include <cerrno>
+#include <cmath>
 #include <string>
 
 #include "platform/failure.h"
@@ -148,21 +149,40 @@ std::unique_ptr<ByteSource> HostFileTree::openFile(const std::string& path, std:
 }
 
 WebPlatform::WebPlatform(std::optional<std::uint32_t> seed)
-    : output_(sink_, jabberix_host_is_terminal(1) == 1),
+    : sink_(readingsLeft_),
+      output_(sink_, jabberix_host_is_terminal(1) == 1),
       input_(std::make_unique<HostInputSource>(output_)),
       inputIsTerminal_(jabberix_host_is_terminal(0) == 1) {
   if (seed) readsVirtualClock(&virtualClock_.emplace(*seed));
 }
 
 void WebPlatform::HostSink::write(const char* data, std::size_t size) {
+  readingsLeft_ = 0;
   const int result = jabberix_host_write(1, data, size);
   if (result == -EPIPE) throw OutputClosed{};
   if (result < 0) throw IoFailure{"write standard output", -result, true};
 }
 
+std::uint32_t WebPlatform::hostHundredths() {
+  if (readingsLeft_ > 0) {
+    --readingsLeft_;
+    return lastReading_;
+  }
+  readingsLeft_ = kReadingsPerAsk - 1;
+  const double now = jabberix_host_now();
+  if (now >= zoneUntil_ || now < zoneUntil_ - 1000) {
+    zoneShift_ = jabberix_host_zone_shift(now);
+    zoneUntil_ = now + 1000;
+  }
+  const auto local = static_cast<std::int64_t>(std::floor((now + zoneShift_) / 10));
+  const std::int64_t day = kHundredthsPerDay;
+  lastReading_ = static_cast<std::uint32_t>((local % day + day) % day);
+  return lastReading_;
+}
+
 std::uint32_t WebPlatform::hundredthsSinceMidnight() {
   if (virtualClock_) return virtualClock_->hundredths();
-  return jabberix_host_hundredths() % kHundredthsPerDay;
+  return hostHundredths();
 }
 
 TimeOfDay WebPlatform::timeOfDay() { return timeOfDayFromHundredths(hundredthsSinceMidnight()); }
@@ -184,6 +204,7 @@ void WebPlatform::writeError(std::string_view line) {
 
 std::uint8_t WebPlatform::readKey(std::string_view prompt) {
   output_.flush();
+  readingsLeft_ = 0;
   // Standard output on a terminal shows its own prompt.
   const int show = output_.terminal() ? 0 : 1;
   if (inputIsTerminal_ && !input_.hasBuffered() && !input_.endReached()) {

@@ -44,10 +44,25 @@ class WebPlatform : public Platform {
   FileTree& fileTree() override { return files_; }
 
  private:
+  /// A reading of the host's clock: hundredths since local midnight.
+  std::uint32_t hostHundredths();
+
   class HostSink : public OutputSink {
    public:
+    explicit HostSink(std::uint32_t& readingsLeft) : readingsLeft_(readingsLeft) {}
     void write(const char* data, std::size_t size) override;
+
+   private:
+    std::uint32_t& readingsLeft_;
   };
+
+  // The host's clock is asked at every 16th reading, and at the first after
+  // any wait (a key, a write): asking costs more than the rest of a
+  // sentence's stirring, and 16 readings come within microseconds, far
+  // inside a hundredth.
+  static constexpr std::uint32_t kReadingsPerAsk = 16;
+  std::uint32_t readingsLeft_ = 0;
+  std::uint32_t lastReading_ = 0;
 
   std::optional<VirtualClock> virtualClock_;
   HostSink sink_;
@@ -55,6 +70,10 @@ class WebPlatform : public Platform {
   TextReader input_;
   bool inputIsTerminal_;
   HostFileTree files_;
+  // The zone's shift and until when it holds: asked for once a second, since
+  // asking at every reading would cost more than the rest of the babble.
+  double zoneShift_ = 0;
+  double zoneUntil_ = -1;
   // The host's random bytes, asked for a pool at a time: a call per byte
   // would cost more than the rest of a sentence.
   std::array<std::uint8_t, 4096> pool_;

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { eachAtOnce, makeWorkFolder, native, nodeCommand, runProgram } from './support.mjs';
+import { eachAtOnce, makeWorkFolder, native, nodeCommand, npmDir, runProgram } from './support.mjs';
 
 const { root, work } = makeWorkFolder();
 const text = fs.readFileSync(path.join(work, 'sample.txt'), 'latin1');
@@ -123,6 +123,40 @@ test(`the node command gives the native bytes (${cases.length} cases)`, async ()
     const what = [];
     if (want.stdout.toString('latin1') !== inNativeWords(got.stdout)) what.push('standard output');
     if (want.stderr !== inNativeWords(Buffer.from(got.stderr, 'latin1'))) what.push(`standard error (${JSON.stringify(got.stderr)} for ${JSON.stringify(want.stderr)})`);
+    if (want.status !== got.status) what.push(`status ${got.status} for ${want.status}`);
+    if (what.length) differences.push(`${JSON.stringify(c.args)}: ${what.join(', ')}`);
+  });
+  assert.deepEqual(differences, []);
+});
+
+// The working folder's files, as babble() takes them: paths as bytes.
+function filesInMemory(folder, prefix = Buffer.alloc(0), files = new Map()) {
+  for (const name of fs.readdirSync(folder, { encoding: 'buffer' })) {
+    const full = Buffer.concat([Buffer.from(folder + '/'), name]);
+    const relative = prefix.length ? Buffer.concat([prefix, Buffer.from('/'), name]) : name;
+    const st = fs.lstatSync(full);
+    if (st.isDirectory()) filesInMemory(full.toString('latin1'), relative, files);
+    else if (st.isFile()) files.set(relative, fs.readFileSync(full));
+  }
+  return files;
+}
+
+// The module's babble() on the same files held in memory: the same bytes
+// again, for every case that needs nothing of a real file system: no links
+// (nor a pattern over the top folder, which holds them), and neither the
+// folder's absolute path nor its parent.
+test('babble() on files in memory gives the native bytes', async () => {
+  const { babble } = await import(path.join(npmDir, 'jabberix.mjs'));
+  const files = filesInMemory(work);
+  const inMemory = cases.filter((c) => !c.args.some((a) => /linked|loop|dangling|\.\.\/|^\/F[/*]/.test(a)));
+  assert.ok(inMemory.length >= 200);
+  const differences = [];
+  await eachAtOnce(inMemory, 8, async (c) => {
+    const [want, got] = await Promise.all([runProgram(native, c.args, { cwd: work, stdin: c.stdin }),
+                                           babble(c.args, { files, stdin: c.stdin })]);
+    const what = [];
+    if (!want.stdout.equals(Buffer.from(got.stdout))) what.push('standard output');
+    if (new TextDecoder().decode(Buffer.from(want.stderr, 'latin1')) !== got.stderr) what.push(`standard error (${JSON.stringify(got.stderr)})`);
     if (want.status !== got.status) what.push(`status ${got.status} for ${want.status}`);
     if (what.length) differences.push(`${JSON.stringify(c.args)}: ${what.join(', ')}`);
   });
