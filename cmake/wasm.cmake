@@ -46,7 +46,7 @@ set(core "${PROJECT_BINARY_DIR}/core")
 set(npm "${PROJECT_BINARY_DIR}/npm")
 set(site "${PROJECT_BINARY_DIR}/site")
 set(module_files "${web}/jabberix.mjs" "${web}/node.mjs")
-set(site_files "${web}/site/index.html" "${web}/site/style.css" "${web}/site/page.mjs")
+set(site_files "${web}/site/index.html" "${web}/site/style.css" "${web}/site/page.mjs" "${web}/site/worker.mjs")
 add_custom_command(
   OUTPUT "${npm}/package.json" "${site}/index.html"
   COMMAND "${CMAKE_COMMAND}" -E rm -rf "${npm}" "${site}"
@@ -66,17 +66,25 @@ add_custom_command(
   VERBATIM)
 add_custom_target(jabberix_web ALL DEPENDS "${npm}/package.json" "${site}/index.html")
 
-# The web tests run the node command and the package against the native
-# program of the default preset, which must be built first.
+# The web tests run the node command, the package and the page against the
+# native program of the default preset, which must be built first. The
+# page's tests drive Chromium through playwright-core, installed from npm
+# into JABBERIX_WEB_DRIVER (.ci/run does it); without it they are skipped.
 set(JABBERIX_NATIVE "${PROJECT_SOURCE_DIR}/build/default/jabberix" CACHE FILEPATH
     "The native program that the web tests compare the node command with")
+set(JABBERIX_WEB_DRIVER "${PROJECT_SOURCE_DIR}/build/web-driver" CACHE PATH
+    "A folder whose node_modules holds playwright-core, for the page's tests")
+set(JABBERIX_CHROMIUM "/usr/bin/chromium" CACHE FILEPATH "The Chromium that the page's tests drive")
 find_program(JABBERIX_NODE node REQUIRED)
 enable_testing()
 set(web_test_environment "JABBERIX_NATIVE=${JABBERIX_NATIVE}" "JABBERIX_NPM=${npm}"
-    "JABBERIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
-foreach(name table package)
-  add_test(NAME web_${name} COMMAND "${JABBERIX_NODE}" --test "${PROJECT_SOURCE_DIR}/tests/web/${name}.test.mjs")
-  set_tests_properties(web_${name} PROPERTIES ENVIRONMENT "${web_test_environment}" TIMEOUT 300)
+    "JABBERIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "JABBERIX_WEB_DRIVER=${JABBERIX_WEB_DRIVER}"
+    "JABBERIX_CHROMIUM=${JABBERIX_CHROMIUM}" "JABBERIX_TEST_OUTPUT=${PROJECT_BINARY_DIR}/test-output")
+file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/test-output")
+foreach(name table package page)
+  add_test(NAME web_${name} COMMAND "${JABBERIX_NODE}" "${PROJECT_SOURCE_DIR}/tests/web/${name}.test.mjs")
+  set_tests_properties(web_${name} PROPERTIES ENVIRONMENT "${web_test_environment}" TIMEOUT 300
+                       SKIP_RETURN_CODE 77)
 endforeach()
 set(JABBERIX_CONFORMANCE "${PROJECT_SOURCE_DIR}/../shared/conformance")
 if(EXISTS "${JABBERIX_CONFORMANCE}/check")
