@@ -15,7 +15,9 @@ list(FILTER JABBERIX_WASM_SOURCES EXCLUDE REGEX "(_test|_fuzz|_bench)\\.cc$")
 # them, though a web platform never hands out a clock or a pool of theirs.
 list(FILTER JABBERIX_WASM_SOURCES EXCLUDE REGEX "^src/platform/(linux_[a-z_]+|fd_source|signals)\\.cc$")
 
-# Exceptions carry I/O failures through a run, as in the native program.
+# Exceptions carry I/O failures through a run, as in the native program;
+# the string members are made in the core rather than taken from the
+# prebuilt library, where they are not inlined.
 set(JABBERIX_WASM_FLAGS -fexceptions -msimd128 -D_LIBCPP_DISABLE_EXTERN_TEMPLATE)
 add_executable(jabberix_wasm ${JABBERIX_WASM_SOURCES})
 set_target_properties(jabberix_wasm PROPERTIES OUTPUT_NAME jabberix-core SUFFIX .mjs
@@ -25,8 +27,12 @@ target_compile_definitions(jabberix_wasm PRIVATE JABBERIX_VERSION="${PROJECT_VER
 target_compile_options(jabberix_wasm PRIVATE ${JABBERIX_WASM_FLAGS})
 set(host_library "${PROJECT_SOURCE_DIR}/src/web/host.js")
 # A loader that is handed the .wasm's bytes (node's fetch cannot read a
-# file), files only through the host, and memory that grows to 2 GB.
+# file), files only through the host, and memory that grows to 2 GB. Only
+# small functions with one caller are inlined: the babble's loop would take
+# in the sentence composer and stay in the engine's first, unoptimised code
+# for a whole run, since a function moves to optimised code at its next call.
 target_link_options(jabberix_wasm PRIVATE ${JABBERIX_WASM_FLAGS}
+  -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=200
   "--js-library=${host_library}"
   -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker
   -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB -sFILESYSTEM=0
