@@ -51,6 +51,25 @@ class CountingPlatform : public ScriptedPlatform {
   std::uint64_t readings = 0;
 };
 
+/// The Linux platform of a reproducible run, counting its clock readings.
+class CountingLinuxPlatform : public LinuxPlatform {
+ public:
+  using LinuxPlatform::LinuxPlatform;
+  TimeOfDay timeOfDay() override {
+    ++readings;
+    return LinuxPlatform::timeOfDay();
+  }
+  std::uint32_t hundredthsSinceMidnight() override {
+    ++readings;
+    return LinuxPlatform::hundredthsSinceMidnight();
+  }
+  std::uint32_t timerTicks() override {
+    ++readings;
+    return LinuxPlatform::timerTicks();
+  }
+  std::uint64_t readings = 0;
+};
+
 struct RealRun {
   std::string bytes;
   RandomSource atBabble, atEnd;
@@ -66,22 +85,18 @@ struct RealRun {
 /// they reach its state at the end. Returns false when they never do.
 bool draw(const PhraseStore& store, const BabbleSettings& settings, const RealRun& run, std::uint32_t clockStart,
           std::size_t sentenceBound) {
-  LinuxPlatform platform(clockStart);
-  VirtualClock& clock = *platform.virtualClock();
-  for (std::uint64_t i = 0; i < run.readingsAtBabble; ++i) clock.hundredths();
+  CountingLinuxPlatform platform(clockStart);
+  for (std::uint64_t i = 0; i < run.readingsAtBabble; ++i) platform.hundredthsSinceMidnight();
   RandomSource r = run.atBabble;
   const std::uint16_t phrases = store.count();
   const std::uint16_t paragraphs = settings.paragraphChance;
 
-  const std::uint8_t snapshot = static_cast<std::uint8_t>(clock.ticks());
+  const std::uint8_t snapshot = static_cast<std::uint8_t>(platform.timerTicks());
   if (randomBelow(r, 20) == 0) {
     do {
       stirSeed(r, platform);
-    } while (static_cast<std::uint8_t>(clock.ticks()) == snapshot);
+    } while (static_cast<std::uint8_t>(platform.timerTicks()) == snapshot);
   }
-  VirtualClock end(clockStart);
-  for (std::uint64_t i = 0; i < run.readingsAtEnd; ++i) end.hundredths();
-  const std::uint32_t endReading = end.hundredths();
   for (std::size_t sentence = 0; sentence < sentenceBound; ++sentence) {
     const unsigned fragments = randomBelow(r, 3) == 0 ? randomBelow(r, 8) : randomBelow(r, 4);
     randomBelow(r, phrases);
@@ -98,8 +113,7 @@ bool draw(const PhraseStore& store, const BabbleSettings& settings, const RealRu
     stirSeed(r, platform);
     if (r.seed == run.atEnd.seed && r.stirAccumulator == run.atEnd.stirAccumulator &&
         r.stirCounter == run.atEnd.stirCounter) {
-      VirtualClock now = clock;
-      if (now.hundredths() == endReading) return true;
+      if (platform.readings == run.readingsAtEnd) return true;
     }
   }
   return false;

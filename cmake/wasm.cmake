@@ -9,11 +9,8 @@ foreach(folder babble driver store terminal util platform web)
   list(APPEND JABBERIX_WASM_SOURCES ${folder_sources})
 endforeach()
 list(FILTER JABBERIX_WASM_SOURCES EXCLUDE REGEX "(_test|_fuzz|_bench)\\.cc$")
-# The Linux layer, whose place the web platform's host calls take. The
-# system clock, the random pool (with the shared-object reader under them)
-# and the prefaulting stay in: the random source and the phrase store name
-# them, though a web platform never hands out a clock or a pool of theirs.
-list(FILTER JABBERIX_WASM_SOURCES EXCLUDE REGEX "^src/platform/(linux_[a-z_]+|fd_source|signals)\\.cc$")
+# The Linux layer, whose place the web platform's host calls take.
+list(FILTER JABBERIX_WASM_SOURCES EXCLUDE REGEX "^src/platform/(linux_[a-z_]+|fd_source|local_offset|signals)\\.cc$")
 
 # Exceptions carry I/O failures through a run, as in the native program;
 # the string members are made in the core rather than taken from the
@@ -60,7 +57,7 @@ add_custom_command(
   COMMAND "${CMAKE_COMMAND}" -E copy "${core}/jabberix-core.mjs" "${npm}/jabberix-core.mjs"
   COMMAND "${CMAKE_COMMAND}" -E copy "${core}/jabberix-core.wasm" "${npm}/jabberix.wasm"
   COMMAND "${CMAKE_COMMAND}" -E copy ${module_files} "${web}/README.md" "${npm}"
-  COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/COPYRIGHT" "${npm}"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/debian/copyright" "${npm}/COPYRIGHT"
   COMMAND "${CMAKE_COMMAND}" -E copy "${web}/bin/jabberix.mjs" "${npm}/bin"
   COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_BINARY_DIR}/package.json" "${npm}"
   COMMAND "${CMAKE_COMMAND}" -E copy "${core}/jabberix-core.mjs" "${web}/jabberix.mjs" ${site_files} "${site}"

@@ -28,16 +28,19 @@ int jabberix_host_is_terminal(int stream);
 int jabberix_host_key(const char* prompt, std::size_t promptSize, int show, int fromInput);
 
 /// What a path is (links followed unless follow is 0): 0 a regular file,
-/// 1 a directory, 2 anything else, or -errno; *size the length of a file.
-int jabberix_host_stat(const char* path, std::size_t pathSize, int follow, double* size);
+/// 1 a directory, 2 anything else, or -errno.
+int jabberix_host_stat(const char* path, std::size_t pathSize, int follow);
 /// Lists a directory ("" the working directory): the bytes its names take,
 /// each ended by a NUL, or -errno. The names are then taken by
 /// jabberix_host_take_listing.
 int jabberix_host_list(const char* path, std::size_t pathSize);
 /// Copies the names of the last listing into the buffer.
 void jabberix_host_take_listing(char* buffer);
-/// Opens a file for reading: a handle, or -errno.
+/// Opens a file for reading, never waiting (a pipe or a device is opened
+/// too, and let go by the caller): a handle, or -errno.
 int jabberix_host_open(const char* path, std::size_t pathSize);
+/// What an open file is, as jabberix_host_stat tells it.
+int jabberix_host_kind(int handle);
 /// Reads from an open file: bytes placed, 0 at its end, or -errno.
 int jabberix_host_read(int handle, char* buffer, std::size_t size);
 /// Closes an open file: 0 or -errno.

@@ -35,12 +35,8 @@ mergeInto(LibraryManager.library, {
     return Module['host'].key(hostBytes(ptr, size), show !== 0, fromInput !== 0);
   },
   jabberix_host_stat__deps: ['$hostFailure', '$hostBytes'],
-  jabberix_host_stat: function(ptr, size, follow, sizePtr) {
-    try {
-      var st = Module['host'].stat(hostBytes(ptr, size), follow !== 0);
-      HEAPF64[sizePtr >> 3] = st.size;
-      return st.kind;
-    } catch (e) { return hostFailure(e); }
+  jabberix_host_stat: function(ptr, size, follow) {
+    try { return Module['host'].stat(hostBytes(ptr, size), follow !== 0); } catch (e) { return hostFailure(e); }
   },
   $hostListing: null,
   jabberix_host_list__deps: ['$hostFailure', '$hostBytes', '$hostListing'],
@@ -66,6 +62,10 @@ mergeInto(LibraryManager.library, {
   jabberix_host_open__deps: ['$hostFailure', '$hostBytes'],
   jabberix_host_open: function(ptr, size) {
     try { return Module['host'].open(hostBytes(ptr, size)); } catch (e) { return hostFailure(e); }
+  },
+  jabberix_host_kind__deps: ['$hostFailure'],
+  jabberix_host_kind: function(handle) {
+    try { return Module['host'].kind(handle); } catch (e) { return hostFailure(e); }
   },
   jabberix_host_read__deps: ['$hostFailure'],
   jabberix_host_read: function(handle, ptr, size) {

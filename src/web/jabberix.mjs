@@ -101,10 +101,7 @@ export function memoryHost({ files = {}, stdin, keys } = {}) {
     },
     isTerminal: () => false,
     key: () => (keyAt < keyBytes.length ? keyBytes[keyAt++] : -1),
-    stat(pathBytes) {
-      const entry = find(pathBytes);
-      return entry.dir ? { kind: 1, size: 0 } : { kind: 0, size: entry.bytes.length };
-    },
+    stat(pathBytes) { return find(pathBytes).dir ? 1 : 0; },
     list(pathBytes) {
       const entry = find(pathBytes);
       if (!entry.dir) throw failure('ENOTDIR');
@@ -116,6 +113,7 @@ export function memoryHost({ files = {}, stdin, keys } = {}) {
       open.set(handle, { entry, at: 0 });
       return handle;
     },
+    kind(handle) { return open.get(handle).entry.dir ? 1 : 0; },
     read(handle, buffer) {
       const file = open.get(handle);
       if (file.entry.dir) throw failure('EISDIR');

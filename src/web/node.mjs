@@ -63,6 +63,8 @@ export function argumentBytes() {
   return process.argv.slice(2);
 }
 
+function kindOf(st) { return st.isFile() ? 0 : st.isDirectory() ? 1 : 2; }
+
 export function nodeHost() {
   return {
     write(stream, bytes) { writeAll(stream, bytes); },
@@ -93,13 +95,13 @@ export function nodeHost() {
     },
     stat(path, follow) {
       const name = path.length === 0 ? '.' : Buffer.from(path);
-      const st = follow ? fs.statSync(name) : fs.lstatSync(name);
-      return { kind: st.isFile() ? 0 : st.isDirectory() ? 1 : 2, size: st.size };
+      return kindOf(follow ? fs.statSync(name) : fs.lstatSync(name));
     },
     list(path) {
       return fs.readdirSync(path.length === 0 ? '.' : Buffer.from(path), { encoding: 'buffer' });
     },
-    open(path) { return fs.openSync(Buffer.from(path), 'r'); },
+    open(path) { return fs.openSync(Buffer.from(path), fs.constants.O_RDONLY | fs.constants.O_NONBLOCK); },
+    kind(handle) { return kindOf(fs.fstatSync(handle)); },
     read(handle, buffer) { return retrying(() => fs.readSync(handle, buffer, 0, buffer.length, null)); },
     close(handle) { fs.closeSync(handle); },
   };

@@ -72,12 +72,12 @@ std::string joined(const std::string& directory, std::string_view entry) {
 class HostListing : public DirectoryListing {
  public:
   HostListing(std::string path, std::string names) : path_(std::move(path)), names_(std::move(names)) {}
-  int forEachEntry(const std::function<void(std::string_view)>& visit) override {
+  int forEachEntry(const std::function<void(const DirectoryEntry&)>& visit) override {
     std::string_view rest = names_;
     while (!rest.empty()) {
       const std::size_t end = rest.find('\0');
       const std::string_view name = rest.substr(0, end);
-      if (name != "." && name != "..") visit(name);
+      if (name != "." && name != "..") visit(DirectoryEntry{name, std::nullopt});
       if (end == std::string_view::npos) break;
       rest.remove_prefix(end + 1);
     }
@@ -85,8 +85,7 @@ class HostListing : public DirectoryListing {
   }
   int kindOf(std::string_view entry, FileKind* kind) override {
     const std::string path = joined(path_, entry);
-    double size = 0;
-    const int code = jabberix_host_stat(path.data(), path.size(), 1, &size);
+    const int code = jabberix_host_stat(path.data(), path.size(), 1);
     if (code < 0) return -code;
     *kind = kindOfCode(code);
     return 0;
@@ -99,17 +98,12 @@ class HostListing : public DirectoryListing {
 
 }  // namespace
 
-bool HostFileTree::exists(const std::string& path) {
-  double size = 0;
-  return jabberix_host_stat(path.data(), path.size(), 0, &size) >= 0;
-}
+bool HostFileTree::exists(const std::string& path) { return jabberix_host_stat(path.data(), path.size(), 0) >= 0; }
 
-int HostFileTree::kindOf(const std::string& path, FileKind* kind, std::uint64_t* size) {
-  double bytes = 0;
-  const int code = jabberix_host_stat(path.data(), path.size(), 1, &bytes);
+int HostFileTree::kindOf(const std::string& path, FileKind* kind) {
+  const int code = jabberix_host_stat(path.data(), path.size(), 1);
   if (code < 0) return -code;
   *kind = kindOfCode(code);
-  if (size != nullptr) *size = *kind == FileKind::Regular ? static_cast<std::uint64_t>(bytes) : 0;
   return 0;
 }
 
@@ -139,7 +133,13 @@ std::unique_ptr<ByteSource> HostFileTree::openFile(const std::string& path, std:
     *error = -handle;
     return nullptr;
   }
-  *error = 0;
+  // A pipe or a device in a regular file's place is let go again at once.
+  const int kind = jabberix_host_kind(handle);
+  *error = kind < 0 ? -kind : kind == 0 ? 0 : kind == 1 ? EISDIR : kNotRegularFile;
+  if (*error != 0) {
+    jabberix_host_close(handle);
+    return nullptr;
+  }
   try {
     return std::make_unique<HostFileSource>(handle, std::string(name));
   } catch (...) {
@@ -153,7 +153,7 @@ WebPlatform::WebPlatform(std::optional<std::uint32_t> seed)
       output_(sink_, jabberix_host_is_terminal(1) == 1),
       input_(std::make_unique<HostInputSource>(output_)),
       inputIsTerminal_(jabberix_host_is_terminal(0) == 1) {
-  if (seed) readsVirtualClock(&virtualClock_.emplace(*seed));
+  if (seed) virtualClock_.emplace(*seed);
 }
 
 void WebPlatform::HostSink::write(const char* data, std::size_t size) {

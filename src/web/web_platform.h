@@ -19,7 +19,7 @@ namespace jabberix {
 class HostFileTree : public FileTree {
  public:
   bool exists(const std::string& path) override;
-  int kindOf(const std::string& path, FileKind* kind, std::uint64_t* size = nullptr) override;
+  int kindOf(const std::string& path, FileKind* kind) override;
   std::unique_ptr<DirectoryListing> openDirectory(const std::string& path, int* error) override;
   int openError(const std::string& path, std::string_view name) override;
   std::unique_ptr<ByteSource> openFile(const std::string& path, std::string_view name, int* error) override;
@@ -40,6 +40,7 @@ class WebPlatform : public Platform {
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override;
   void setSignalFarewell(std::string_view) override {}
+  void setSignalResume(std::string_view) override {}
   std::uint8_t readKey(std::string_view prompt) override;
   FileTree& fileTree() override { return files_; }
 

@@ -25,7 +25,7 @@ try {
 const missing = !driver ? 'playwright-core is not installed (JABBERIX_WEB_DRIVER)'
   : !fs.existsSync(chromium) ? `no Chromium at ${chromium}` : false;
 if (missing) {
-  console.log(`skipped: ${missing}`);
+  console.log(`web_page: Skipped\n${missing}`);
   process.exit(77);
 }
 
