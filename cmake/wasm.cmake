@@ -13,9 +13,10 @@ list(FILTER JABBERIX_WASM_SOURCES EXCLUDE REGEX "(_test|_fuzz|_bench)\\.cc$")
 list(FILTER JABBERIX_WASM_SOURCES EXCLUDE REGEX "^src/platform/(linux_[a-z_]+|fd_source|local_offset|signals)\\.cc$")
 
 # Exceptions carry I/O failures through a run, as in the native program;
-# the string members are made in the core rather than taken from the
-# prebuilt library, where they are not inlined.
-set(JABBERIX_WASM_FLAGS -fexceptions -msimd128 -D_LIBCPP_DISABLE_EXTERN_TEMPLATE)
+# the SSE2 forms of the core are built, emscripten turning them into
+# WebAssembly's vector instructions; the string members are made in the core
+# rather than taken from the prebuilt library, where they are not inlined.
+set(JABBERIX_WASM_FLAGS -fexceptions -msimd128 -msse2 -D_LIBCPP_DISABLE_EXTERN_TEMPLATE)
 add_executable(jabberix_wasm ${JABBERIX_WASM_SOURCES})
 set_target_properties(jabberix_wasm PROPERTIES OUTPUT_NAME jabberix-core SUFFIX .mjs
                       RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/core")
