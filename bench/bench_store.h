@@ -10,6 +10,7 @@
 #include "bench_text.h"
 #include "store/phrase_store.h"
 #include "support/scripted_platform.h"
+#include "support/store_text.h"
 
 namespace jabberix::bench {
 
@@ -24,8 +25,7 @@ inline std::unique_ptr<PhraseStore> fullStore() {
     std::size_t end = std::min(text.size(), at + 78);
     std::size_t cut = text.rfind(' ', end);
     if (cut == std::string::npos || cut <= at) cut = end;
-    std::string phrase = text.substr(at, cut - at);
-    store->storePhrase(phrase, messages);
+    test_support::storeText(*store, text.substr(at, cut - at), messages);
     at = cut + 1;
   }
   return store;

@@ -70,7 +70,7 @@ void BM_SourceFileLoader(benchmark::State& state) {
     std::uint16_t sources = 0;
     Messages messages(platform);
     SourceLoad load{platform, settings, store, sources, messages};
-    loadSourceFile(load, file.name());
+    loadFileSet(load, file.name());
     benchmark::DoNotOptimize(store.count());
     state.counters["phrases"] = store.count();
   }

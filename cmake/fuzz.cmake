@@ -33,3 +33,13 @@ foreach(source IN LISTS JABBERIX_FUZZ_SOURCES)
   target_link_libraries(${target} PRIVATE jabberix_fuzz_support)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
 endforeach()
+
+# The options target's dictionary, which fuzz/run-all hands it: every option
+# of the option table, and the words of fuzz/options.dict.in.
+add_custom_command(
+  OUTPUT "${PROJECT_BINARY_DIR}/options.dict"
+  COMMAND jabberix_option_words "${PROJECT_SOURCE_DIR}/fuzz/options.dict.in" "${PROJECT_BINARY_DIR}/options.dict"
+  DEPENDS jabberix_option_words fuzz/options.dict.in
+  COMMENT "Writing the options fuzzer's dictionary from the option table"
+  VERBATIM)
+add_custom_target(jabberix_options_dictionary ALL DEPENDS "${PROJECT_BINARY_DIR}/options.dict")

@@ -38,4 +38,4 @@ endif()
 
 # The bash completion, loaded into bash and asked for a few words.
 add_test(NAME bash_completion
-         COMMAND bash "${PROJECT_SOURCE_DIR}/tests/completion-check" "${PROJECT_SOURCE_DIR}/completion/jabberix.bash")
+         COMMAND bash "${PROJECT_SOURCE_DIR}/tests/completion-check" "${JABBERIX_COMPLETION}" $<TARGET_FILE:jabberix>)

@@ -13,7 +13,7 @@
 //   13-16 where the virtual clock starts
 //   17    number of scripted keys (mod 16), then the keys
 //   then phrase records, each an op byte and, for ops 0-2, a length byte and
-//   the bytes: op & 3 = 0 storePhrase, 1 appendPhrase, 2 put as it stands
+//   the bytes: op & 3 = 0 stored as a source file's text, 1 appendPhrase, 2 put as it stands
 //   (untrimmed), 3 with op >> 2 = 0 dropLastPhrase, else appendPhrase of the
 //   last text (op >> 2) * 100 times, to fill the store.
 // CR and LF never reach a phrase (lines are cut there). While colours are on
@@ -44,6 +44,7 @@
 #include "fuzz_support.h"
 #include "platform/failure.h"
 #include "support/scripted_platform.h"
+#include "support/store_text.h"
 
 namespace jabberix::fuzz {
 namespace {
@@ -114,7 +115,7 @@ void loadPhrases(ByteReader& in, ProgramState& state, const Settings& s) {
       case 0: {
         std::string text = phraseBytes(in, in.byte(), s);
         last = text;
-        store.storePhrase(text, out);
+        test_support::storeText(store, text, out);
         break;
       }
       case 1: {

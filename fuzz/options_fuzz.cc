@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/option_table.h"
 #include "driver/options.h"
 #include "driver/program.h"
 #include "fuzz_support.h"
@@ -133,38 +134,31 @@ void checkNumberReading(std::string_view option) {
   }
 }
 
-/// The Settings after one option, by the option table: the first row
-/// whose test holds, or no change. Options that load or run a script are
-/// left to the whole run (false).
+/// The Settings after one option, by the option table: the row whose name
+/// the option is (a switch) or begins with (an option with a value), the
+/// longest such name, its value read by the definitions above; no change
+/// where no row fits. Options that load or run a script are left to the
+/// whole run (false).
 bool settingsAfter(Settings& s, std::string_view option) {
   const std::string u = upperCase(option.substr(0, kTextBound));
-  auto starts = [&](std::string_view p) { return u.starts_with(p); };
-  auto rest = [&](std::size_t k) { return std::string_view(u).substr(std::min(k, u.size())); };
-  if (starts("/F") || u == "/INPUT" || starts("/SC")) return false;
-  if (u == "/TEST") s.testMode = true;
-  else if (u == "/R") s.stripPunctuation = true;
-  else if (u == "/A") s.coloursOn = true;
-  else if (u == "/NA") s.coloursOn = false;
-  else if (u == "/A1" || u == "/A2") {
-    s.terminalMode = u == "/A1" ? TerminalMode::AnsiSequences : TerminalMode::ControlCodePairs;
-    s.coloursOn = true;
+  const OptionRow* match = nullptr;
+  for (const OptionRow& row : optionTable()) {
+    if (isLongOption(row)) continue;
+    const bool fits = takesValue(row) ? u.starts_with(row.name) : u == row.name;
+    if (fits && (match == nullptr || row.name.size() > match->name.size())) match = &row;
   }
-  else if (u == "/C1") s.colourScheme = 1;
-  else if (u == "/C2") s.colourScheme = 2;
-  else if (starts("/PR")) s.pauseEvery = static_cast<std::uint16_t>(readNumber(rest(3)));
-  else if (starts("/P")) s.paragraphChance = static_cast<std::uint16_t>(readNumber(rest(2)));
-  else if (starts("/SP")) s.indentWidth = readNumber(rest(3));
-  else if (starts("/S")) s.preStirCount = readNumber(rest(2));
-  else if (starts("/MY")) s.lineBudget = static_cast<std::int32_t>(readInteger(rest(3)).value);
-  else if (starts("/MX")) s.maxColumn = static_cast<std::uint16_t>(readNumber(rest(3)));
+  if (match == nullptr) return true;
+  const std::string_view value = std::string_view(u).substr(match->name.size());
+  if (match->kind == OptionKind::Number) {
+    setNumber(s, *match, readNumber(value));
+  } else if (match->kind == OptionKind::WholeNumber) {
+    setNumber(s, *match, static_cast<std::int32_t>(readInteger(value).value));
+  } else if (auto change = std::get_if<SettingsChange>(&match->target)) {
+    (*change)(s);
+  } else {
+    return false;
+  }
   return true;
-}
-
-bool sameSettings(const Settings& a, const Settings& b) {
-  return a.maxColumn == b.maxColumn && a.lineBudget == b.lineBudget && a.pauseEvery == b.pauseEvery &&
-         a.indentWidth == b.indentWidth && a.paragraphChance == b.paragraphChance &&
-         a.preStirCount == b.preStirCount && a.colourScheme == b.colourScheme && a.coloursOn == b.coloursOn &&
-         a.terminalMode == b.terminalMode && a.stripPunctuation == b.stripPunctuation && a.testMode == b.testMode;
 }
 
 std::string describe(const Settings& s) {
@@ -195,7 +189,7 @@ void checkOptionTable(const std::vector<std::string>& options) {
     Settings expected = state->settings;
     if (!settingsAfter(expected, option)) continue;
     processOption(*state, option);
-    if (!sameSettings(state->settings, expected))
+    if (state->settings != expected)
       violation("an option changed the Settings against the option table",
                 "'" + shown(option) + "': " + describe(state->settings) + ", expected " + describe(expected));
   }

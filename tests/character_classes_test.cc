@@ -369,7 +369,7 @@ TEST(CharacterClasses, OnlyTheSpaceEndsAWordPieceOfASourceLine) {
         break;
     }
     test_support::LoaderFixture f;
-    loadSourceFile(f.load, name);
+    loadFileSet(f.load, name);
     EXPECT_EQ(f.phrases(), expected) << shown(row.byte);
   }
 }

@@ -18,12 +18,14 @@
 
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
 using jabberix::test_support::ChildProcess;
 using jabberix::test_support::enterDirectoryWithInput;
 using jabberix::test_support::TempDir;
+using jabberix::test_support::UnprivilegedUser;
 
 const std::string kBannerLine = "Jabberix v" JABBERIX_VERSION " - a text babbler, by the Jabberix developers\r\n";
 const std::string kHelp = ": ignored; see jabberix --help\n";
@@ -43,8 +45,10 @@ struct Outcome {
 };
 
 /// The program in dir, standard input from the file "stdin" there, with at
-/// most `openFiles` descriptors when that is not 0.
-Outcome runIn(const TempDir& dir, std::vector<std::string> arguments, rlim_t openFiles = 0) {
+/// most `openFiles` descriptors when that is not 0, and as that user when
+/// one is given.
+Outcome runIn(const TempDir& dir, std::vector<std::string> arguments, rlim_t openFiles = 0,
+              const UnprivilegedUser* user = nullptr) {
   arguments.insert(arguments.begin(), "--seed=5");
   const std::string where = dir.path();
   ChildProcess child(arguments, [&] {
@@ -56,6 +60,7 @@ Outcome runIn(const TempDir& dir, std::vector<std::string> arguments, rlim_t ope
       struct rlimit limit {openFiles, openFiles};
       setrlimit(RLIMIT_NOFILE, &limit);
     }
+    if (user) user->become();
   });
   Outcome run;
   child.wait();
@@ -215,8 +220,10 @@ TEST(Complaints, OpeningsThatFailForWantOfDescriptorsGiveTheSystemsReason) {
 }
 
 TEST(Complaints, AnUnreadableFileOrDirectoryGivesTheSystemsReason) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  const UnprivilegedUser user;
+  if (auto why = user.cannotRun(JABBERIX_BINARY)) GTEST_SKIP() << *why;
   TempDir dir;
+  user.letIn(dir);
   dir.file("stdin", "");
   const std::string locked = dir.file("locked.scr", "/MY3\n");
   ASSERT_EQ(chmod(locked.c_str(), 0), 0);
@@ -227,7 +234,7 @@ TEST(Complaints, AnUnreadableFileOrDirectoryGivesTheSystemsReason) {
   const std::string shut = dir.dir("shut");
   dir.file("shut/a.scr", "/MY3\n");
   ASSERT_EQ(chmod(shut.c_str(), 0111), 0);
-  const Outcome run = runIn(dir, {"/SClocked.scr", "/Fclosed/*.txt", "/SCshut/a.scr", "/MY2"});
+  const Outcome run = runIn(dir, {"/SClocked.scr", "/Fclosed/*.txt", "/SCshut/a.scr", "/MY2"}, 0, &user);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
             "jabberix: cannot open \"LOCKED.SCR\": Permission denied\n"

@@ -25,7 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/command_line.h"
-#include "driver/settings.h"
+#include "driver/option_table.h"
 #include "support/child_process.h"
 
 namespace jabberix {
@@ -282,63 +282,87 @@ std::string paragraphOf(const std::string& text, const std::string& start, const
   return text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
 }
 
+/// A name as roff writes it: every '-' escaped.
+std::string roffName(std::string_view name) {
+  std::string text;
+  for (char c : name) text += c == '-' ? std::string("\\-") : std::string(1, c);
+  return text;
+}
+
+/// The first line of a row's tagged paragraph in the manual page:
+/// ".B /TEST", ".BI /MX n", ".BI \-\-seed " N\fR, " \-\-seed= N".
+std::string manEntry(const OptionRow& row) {
+  const std::string name = roffName(row.name);
+  const std::string value(row.value);
+  if (!takesValue(row)) return ".B " + name;
+  if (isLongOption(row)) return ".BI " + name + " \" " + value + "\\fR, \" " + name + "= " + value;
+  return ".BI " + name + " " + value;
+}
+
+/// The start of a row's line in the README's options table, after "| `":
+/// "/MX`", "--seed N`".
+std::string readmeKey(const OptionRow& row) {
+  return std::string(row.name) + (isLongOption(row) && takesValue(row) ? " " + std::string(row.value) : "") + "`";
+}
+
 TEST(DocsOptions, EveryOptionAndEveryDefaultIsDocumentedEverywhere) {
   const std::string usage = "\n" + usageText();
   const std::string man = readFile(kSourceDir / "man/jabberix.1");
   const std::string readme = readFile(kSourceDir / "README.md");
-  const Settings defaults;
 
-  struct Row {
-    std::string option;     ///< as the usage summary writes it
-    std::string readmeKey;  ///< as the README's table writes it
-    std::string manEntry;   ///< the first line of its tagged paragraph in the manual page
-    std::optional<long> defaultValue;
-  };
-  const Row rows[] = {
-      {"/F", "/F`", ".BI /F pattern", std::nullopt},
-      {"/INPUT", "/INPUT`", ".B /INPUT", std::nullopt},
-      {"/SC", "/SC`", ".BI /SC file", std::nullopt},
-      {"/R", "/R`", ".B /R", std::nullopt},
-      {"/MX", "/MX`", ".BI /MX n", defaults.maxColumn},
-      {"/MY", "/MY`", ".BI /MY n", defaults.lineBudget},
-      {"/SP", "/SP`", ".BI /SP n", defaults.indentWidth},
-      {"/P", "/P`", ".BI /P n", defaults.paragraphChance},
-      {"/PR", "/PR`", ".BI /PR n", defaults.pauseEvery},
-      {"/S", "/S`", ".BI /S n", defaults.preStirCount},
-      {"/A", "/A`", ".B /A", std::nullopt},
-      {"/NA", "/NA`", ".B /NA", std::nullopt},
-      {"/A1", "/A1`", ".B /A1", std::nullopt},
-      {"/A2", "/A2`", ".B /A2", std::nullopt},
-      {"/C1", "/C1`", ".B /C1", std::nullopt},
-      {"/C2", "/C2`", ".B /C2", std::nullopt},
-      {"/TEST", "/TEST`", ".B /TEST", std::nullopt},
-      {"--seed", "--seed N`", ".BI \\-\\-seed \" N\\fR, \" \\-\\-seed= N", std::nullopt},
-      {"--plain", "--plain`", ".B \\-\\-plain", std::nullopt},
-      {"--help", "--help`", ".B \\-\\-help", std::nullopt},
-      {"--version", "--version`", ".B \\-\\-version", std::nullopt},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.option);
+  for (const OptionRow& row : optionTable()) {
+    const std::string option(row.name);
+    SCOPED_TRACE(option);
     // The usage summary: an option line of its own (or shared, as "/A  /NA").
-    const bool inUsage = usage.find("\n  " + row.option + "<") != std::string::npos ||
-                         usage.find("\n  " + row.option + " ") != std::string::npos ||
-                         usage.find("  " + row.option + "  ") != std::string::npos;
+    const bool inUsage = usage.find("\n  " + option + "<") != std::string::npos ||
+                         usage.find("\n  " + option + " ") != std::string::npos ||
+                         usage.find("  " + option + "  ") != std::string::npos;
     EXPECT_TRUE(inUsage) << "not in the usage summary";
     // The manual page: a tagged paragraph under OPTIONS.
-    const std::string manParagraph = paragraphOf(man, ".TP\n" + row.manEntry + "\n", ".TP");
-    EXPECT_FALSE(manParagraph.empty()) << "no entry in the manual page";
+    const std::string manParagraph = paragraphOf(man, ".TP\n" + manEntry(row) + "\n", ".TP");
+    EXPECT_FALSE(manParagraph.empty()) << "no entry " << manEntry(row) << " in the manual page";
     // The README: a row of the options table.
-    const std::string readmeRow = paragraphOf(readme, "| `" + row.readmeKey, "|");
+    const std::string readmeRow = paragraphOf(readme, "| `" + readmeKey(row), "|");
     EXPECT_FALSE(readmeRow.empty()) << "no row in the README's table";
 
-    if (row.defaultValue) {
-      const std::string value = std::to_string(*row.defaultValue);
-      const std::string usageEntry = paragraphOf(usage, "  " + row.option + "<", "  /");
+    if (const std::optional<std::int32_t> defaultValue = jabberix::defaultValue(row)) {
+      const std::string value = std::to_string(*defaultValue);
+      const std::string usageEntry = paragraphOf(usage, "  " + option + "<", "  /");
       EXPECT_NE(usageEntry.find("(default " + value), std::string::npos) << usageEntry;
       EXPECT_NE(manParagraph.find("Default: " + value + "."), std::string::npos) << manParagraph;
       EXPECT_NE(readmeRow.find("| " + value + " |"), std::string::npos) << readmeRow;
     }
   }
+}
+
+// The documents name no option that the program does not have.
+TEST(DocsOptions, NoDocumentNamesAnOptionTheProgramLacks) {
+  std::set<std::string> manEntries, readmeKeys;
+  for (const OptionRow& row : optionTable()) {
+    manEntries.insert(manEntry(row));
+    readmeKeys.insert(readmeKey(row));
+  }
+  // The tagged paragraphs under OPTIONS in the manual page.
+  bool inOptions = false;
+  const std::vector<std::string> manLines = splitLines(readFile(kSourceDir / "man/jabberix.1"));
+  for (std::size_t i = 0; i + 1 < manLines.size(); ++i) {
+    if (manLines[i].rfind(".SH", 0) == 0) inOptions = manLines[i] == ".SH OPTIONS";
+    if (inOptions && manLines[i] == ".TP") {
+      EXPECT_TRUE(manEntries.count(manLines[i + 1])) << "man/jabberix.1:" << i + 2 << ": " << manLines[i + 1];
+    }
+  }
+  // The rows of the README's options table, from its head to its end.
+  const std::vector<std::string> readmeLines = splitLines(readFile(kSourceDir / "README.md"));
+  std::size_t at = 0;
+  while (at < readmeLines.size() && readmeLines[at] != "| Option | Value | Default | Meaning |") ++at;
+  ASSERT_LT(at, readmeLines.size()) << "the README has no options table";
+  int rows = 0;
+  for (at += 2; at < readmeLines.size() && readmeLines[at].rfind("| `", 0) == 0; ++at, ++rows) {
+    const std::string& line = readmeLines[at];
+    const std::string key = line.substr(3, line.find('`', 3) - 3 + 1);
+    EXPECT_TRUE(readmeKeys.count(key)) << "README.md:" << at + 1 << ": " << line;
+  }
+  EXPECT_EQ(rows, static_cast<int>(optionTable().size()));
 }
 
 /// Whether the shell finds the command; a test that needs a tool the machine
@@ -373,34 +397,51 @@ TEST(DocsVersion, EveryDocumentNamesTheBuiltVersion) {
     if (line.rfind(".TH ", 0) == 0) title = line;
   EXPECT_NE(title.find(" \"Jabberix " JABBERIX_VERSION "\" "), std::string::npos) << title;
   // The package's change log: its newest entry is this version.
-  const std::string newest = splitLines(readFile(kSourceDir / "CHANGELOG")).at(0);
+  const std::string newest = splitLines(readFile(kSourceDir / "debian/changelog")).at(0);
   EXPECT_EQ(newest.rfind("jabberix (" JABBERIX_VERSION ") ", 0), 0u) << newest;
 }
 
-// A fresh machine gets its packages from the README's one apt-get line, and
-// CI's from .ci/run: the two lists must be the same.
-TEST(DocsBuild, ReadmeInstallsWhatCiInstalls) {
-  std::set<std::string> readme;
+// tools/setup installs the packages that the README lists for an
+// installation by hand: the same packages, the build's first. The README
+// names clang's runtimes for Debian 12; the script picks them by clang's
+// version.
+TEST(DocsBuild, ReadmeListsWhatSetupInstalls) {
+  const std::string command = "sudo apt-get update && sudo apt-get install ";
+  std::vector<std::string> readme;
   int lines = 0;
   for (const std::string& line : splitLines(readFile(kSourceDir / "README.md"))) {
-    const std::size_t at = line.find("apt-get install ");
+    const std::size_t at = line.find(command);
     if (at == std::string::npos) continue;
     ++lines;
-    std::istringstream words(line.substr(at + std::string("apt-get install ").size()));
-    for (std::string word; words >> word;) readme.insert(word);
+    std::istringstream words(line.substr(at + command.size()));
+    for (std::string word; words >> word;) readme.push_back(word);
   }
-  EXPECT_EQ(lines, 1) << "the README should have one apt-get install line";
+  ASSERT_EQ(lines, 1) << "the README should have one line that installs every package";
 
-  const std::string run = readFile(kSourceDir / ".ci/run");
-  const std::size_t from = run.find("for pkg in ");
-  const std::size_t to = run.find("; do", from);
-  ASSERT_NE(from, std::string::npos) << ".ci/run has no package list";
-  ASSERT_NE(to, std::string::npos);
-  std::istringstream words(run.substr(from + std::string("for pkg in ").size(), to - from - std::string("for pkg in ").size()));
-  std::set<std::string> ci;
-  for (std::string word; words >> word;)
-    if (word != "\\") ci.insert(word);
-  EXPECT_EQ(readme, ci);
+  // The words of one bash array in the script: NAME=(a b c).
+  const std::string setup = readFile(kSourceDir / "tools/setup");
+  auto listed = [&](const std::string& name) {
+    std::vector<std::string> words;
+    const std::size_t from = setup.find("\n" + name + "=(");
+    if (from == std::string::npos) return words;
+    const std::size_t begin = from + name.size() + 3;
+    std::istringstream list(setup.substr(begin, setup.find(')', begin) - begin));
+    for (std::string word; list >> word;) words.push_back(word);
+    return words;
+  };
+  const std::vector<std::string> build = listed("build");
+  ASSERT_FALSE(build.empty()) << "tools/setup has no build list";
+  ASSERT_GE(readme.size(), build.size());
+  EXPECT_EQ(std::vector<std::string>(readme.begin(), readme.begin() + static_cast<long>(build.size())), build);
+
+  std::set<std::string> everything(build.begin(), build.end());
+  for (const char* name : {"test", "package"}) {
+    const std::vector<std::string> more = listed(name);
+    EXPECT_FALSE(more.empty()) << "tools/setup has no " << name << " list";
+    everything.insert(more.begin(), more.end());
+  }
+  everything.insert("libclang-rt-14-dev");
+  EXPECT_EQ(std::set<std::string>(readme.begin(), readme.end()), everything);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 #include "driver/program.h"
 #include "support/scripted_platform.h"
 
@@ -30,6 +31,7 @@ using test_support::enterDirectory;
 using test_support::countOf;
 using test_support::InDirectory;
 using test_support::TempDir;
+using test_support::UnprivilegedUser;
 
 constexpr std::uint32_t kSeed = 977;
 const std::string kBannerLine = std::string(kBanner) + "\r\n";
@@ -213,39 +215,20 @@ TEST(Failures, AFileThatOpensButFailsToReadIsReportedWithStatus2) {
 
 TEST(Failures, AMatchedSourceThatCannotBeOpenedEndsWithFileNotFoundAndStatus1) {
   // The directory search reports the file; opening it for reading fails.
-  // Without privileges a file of mode 000 does; root reads such a file, but
-  // not a write-only kernel setting.
+  const UnprivilegedUser user;
+  if (auto why = user.cannotRun(JABBERIX_BINARY)) GTEST_SKIP() << *why;
   TempDir dir;
-  std::string pattern, shown;
-  if (geteuid() != 0) {
-    const std::string locked = dir.file("locked.txt", "words\r\n");
-    chmod(locked.c_str(), 0);
-    pattern = "/Flocked.txt";
-    shown = "locked.txt";
-  } else {
-    for (const char* name : {"compact_memory", "drop_caches"}) {
-      std::string path = std::string("/proc/sys/vm/") + name;
-      struct stat st;
-      if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-      int fd = open(path.c_str(), O_RDONLY);
-      if (fd >= 0) {
-        close(fd);
-        continue;
-      }
-      pattern = "/F" + path;
-      shown = std::string("/PROC/SYS/VM/") + name;
-      break;
-    }
-  }
-  if (pattern.empty()) GTEST_SKIP() << "no readable-looking file that fails to open";
+  user.letIn(dir);
+  const std::string locked = dir.file("locked.txt", "words\r\n");
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
   const std::string directory = dir.path();
-  ChildProcess child(withSeed({pattern, "/TEST"}), [&] { enterDirectory(directory); });
+  ChildProcess child(withSeed({"/Flocked.txt", "/TEST"}), [&] {
+    enterDirectory(directory);
+    user.become();
+  });
   EXPECT_TRUE(child.exitedWith(1)) << child.describeStatus();
-  std::string upper = pattern.substr(2);
-  for (char& ch : upper)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-  EXPECT_EQ(child.out(), kBannerLine + "Parsing: " + upper + "\r\nFile not found: \"" + shown + "\"\r\n");
-  EXPECT_EQ(child.err(), "jabberix: cannot open \"" + shown + "\": Permission denied\n");
+  EXPECT_EQ(child.out(), kBannerLine + "Parsing: LOCKED.TXT\r\nFile not found: \"locked.txt\"\r\n");
+  EXPECT_EQ(child.err(), "jabberix: cannot open \"locked.txt\": Permission denied\n");
 }
 
 TEST(Failures, HostileInputAndExtremeSettingsEndNormally) {

@@ -12,11 +12,13 @@
 
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
 using jabberix::test_support::enterDirectory;
 using jabberix::test_support::TempDir;
+using jabberix::test_support::UnprivilegedUser;
 
 const std::string kBannerLine = "Jabberix v" JABBERIX_VERSION " - a text babbler, by the Jabberix developers\r\n";
 const std::string kBuiltIns =
@@ -31,8 +33,9 @@ struct Outcome {
 
 /// Runs the program in dir with these arguments (a --seed first), its
 /// standard input a pipe fed with input, in a session of its own so that no
-/// controlling terminal is there.
-Outcome runIn(const std::string& dir, std::vector<std::string> arguments, const std::string& input = "") {
+/// controlling terminal is there; as that user, when one is given.
+Outcome runIn(const std::string& dir, std::vector<std::string> arguments, const std::string& input = "",
+              const UnprivilegedUser* user = nullptr) {
   arguments.insert(arguments.begin(), "--seed=1");
   jabberix::test_support::ChildProcess child(arguments, [&] {
     enterDirectory(dir);
@@ -52,6 +55,7 @@ Outcome runIn(const std::string& dir, std::vector<std::string> arguments, const 
     close(feed[1]);
     dup2(feed[0], STDIN_FILENO);
     close(feed[0]);
+    if (user) user->become();
   });
   Outcome outcome;
   int wstatus = child.wait();
@@ -126,12 +130,14 @@ TEST(LoadingRun, OptionScriptFromAFileAndFromStandardInput) {
 }
 
 TEST(LoadingRun, UnreadableMatchEndsWithStatusOne) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  const UnprivilegedUser user;
+  if (auto why = user.cannotRun(JABBERIX_BINARY)) GTEST_SKIP() << *why;
   TempDir tmp;
+  user.letIn(tmp);
   tmp.file("a.txt", "Loaded first.\r\n");
   const std::string locked = tmp.file("b.txt", "Never read.\r\n");
   ASSERT_EQ(chmod(locked.c_str(), 0), 0);
-  Outcome run = runIn(tmp.path(), {"/F*.TXT", "/TEST"});
+  Outcome run = runIn(tmp.path(), {"/F*.TXT", "/TEST"}, "", &user);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, kBannerLine + "Parsing: *.TXT\r\nFile not found: \"b.txt\"\r\n");
 }

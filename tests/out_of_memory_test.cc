@@ -175,6 +175,10 @@ const Scenario kScenarios[] = {
 INSTANTIATE_TEST_SUITE_P(WholeRuns, OutOfMemory, ::testing::ValuesIn(kScenarios),
                          [](const ::testing::TestParamInfo<Scenario>& p) { return std::string(p.param.name); });
 
+// A limit on the address space: the address sanitizer reserves more than
+// any limit leaves, so its build leaves these runs out and every other
+// build makes them.
+#if !JABBERIX_ADDRESS_SANITIZER
 /// The program in dir under an address-space limit of the given size.
 ChildProcess runLimited(const std::string& dir, const std::vector<std::string>& arguments, rlim_t kilobytes) {
   return ChildProcess(arguments, [&dir, kilobytes] {
@@ -185,7 +189,6 @@ ChildProcess runLimited(const std::string& dir, const std::vector<std::string>& 
 }
 
 TEST(OutOfMemoryReport, NamesThatCannotFitEndTheRunAfterTheBannerAndTheParsingLine) {
-  if (test_support::kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
   // 16,000 names of 240 bytes: nearly 4 MB that the search must hold to
   // sort them.
   TempDir tmp;
@@ -210,6 +213,7 @@ TEST(OutOfMemoryReport, NamesThatCannotFitEndTheRunAfterTheBannerAndTheParsingLi
   EXPECT_EQ(child.out(), std::string(kBanner) + "\r\nParsing: MANY/*.TXT\r\n");
   EXPECT_EQ(child.err(), kOutOfMemoryReport);
 }
+#endif
 
 }  // namespace
 }  // namespace jabberix

@@ -10,6 +10,7 @@
 
 #include "babble/fragments.h"
 #include "support/scripted_platform.h"
+#include "support/store_text.h"
 #include "util/strings.h"
 
 namespace jabberix {
@@ -90,7 +91,7 @@ TEST(WordEnds, PickersAgreeWithTheWordRules) {
     if (rng() % 2 == 0) {
       store.putBuiltIn(p);
     } else {
-      store.storePhrase(p, messages);
+      test_support::storeText(store, p, messages);
     }
   }
   RandomSource random, reference;

@@ -2,25 +2,13 @@
 
 #include <string_view>
 
+#include "driver/option_table.h"
 #include "util/messages.h"
 #include "util/strings.h"
 
 namespace jabberix {
 
 namespace {
-
-/// A decimal number 0..4294967295 and nothing else. Leading zeros are part
-/// of a decimal number, so their count does not matter, only the value.
-std::optional<std::uint32_t> parseSeed(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    if (value > 0xFFFFFFFFu) return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(value);
-}
 
 /// Bytes of a bad value that its message shows, at the most.
 constexpr std::size_t kShownValueBytes = 40;
@@ -34,36 +22,50 @@ std::string shownValue(std::string_view value) {
   return "\"" + shown + "\"";
 }
 
+/// The long option a word of the command line is: its name, or for a
+/// number its name and '='; nullptr for none.
+const OptionRow* findLongOption(std::string_view word) {
+  for (const OptionRow& row : optionTable()) {
+    if (!isLongOption(row) || !word.starts_with(row.name)) continue;
+    const std::string_view after = word.substr(row.name.size());
+    if (after.empty() || (row.kind == OptionKind::LongNumber && after[0] == '=')) return &row;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
   for (int i = 1; i < argc; ++i) {
     std::string_view word = argv[i];
-    if (word == "--help") {
-      line.help = true;
-    } else if (word == "--plain") {
-      line.plain = true;
-    } else if (word == "--version") {
-      line.version = true;
-    } else if (word == "--seed" || word.substr(0, 7) == "--seed=") {
-      std::optional<std::string_view> value;
-      if (word.size() > 6) {
-        value = word.substr(7);
-      } else if (i + 1 < argc) {
-        value = argv[++i];
-      }
-      std::optional<std::uint32_t> seed = value ? parseSeed(*value) : std::nullopt;
-      if (!seed) {
-        if (line.error.empty())
-          line.error = value ? "jabberix: bad --seed value " + shownValue(*value) +
-                                   ": expected a whole number from 0 to 4294967295"
-                             : "jabberix: --seed needs a value: a whole number from 0 to 4294967295";
-      } else {
-        line.seed = seed;
-      }
-    } else {
+    const OptionRow* row = findLongOption(word);
+    if (row == nullptr) {
       line.options.emplace_back(word.substr(0, kTextBound));
+      continue;
+    }
+    const CommandLineChange change = std::get<CommandLineChange>(row->target);
+    if (row->kind == OptionKind::LongSwitch) {
+      change(line, 0);
+      continue;
+    }
+    // The number follows '=' in the same word, or is the next word.
+    std::optional<std::string_view> value;
+    if (word.size() > row->name.size()) {
+      value = word.substr(row->name.size() + 1);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    }
+    const NumberRange range = row->range;
+    const std::optional<std::uint32_t> n = value ? parseDecimal(*value, range.largest) : std::nullopt;
+    if (n && *n >= range.smallest) {
+      change(line, *n);
+    } else if (line.error.empty()) {
+      const std::string name(row->name);
+      const std::string expected =
+          "a whole number from " + std::to_string(range.smallest) + " to " + std::to_string(range.largest);
+      line.error = value ? "jabberix: bad " + name + " value " + shownValue(*value) + ": expected " + expected
+                         : "jabberix: " + name + " needs a value: " + expected;
     }
   }
   return line;

@@ -1,5 +1,6 @@
-// The words taken from the command line before the run starts: --seed,
-// --plain, --help and --version. Everything else goes to the option processor.
+// The words taken from the command line before the run starts: the long
+// options of the option table (--seed, --plain, --help, --version), each
+// setting a field here. Everything else goes to the option processor.
 #pragma once
 
 #include <cstdint>

@@ -3,8 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "store/source_files.h"
-#include "store/standard_input.h"
+#include "driver/option_table.h"
 #include "platform/file_names.h"
 #include "util/strings.h"
 
@@ -12,37 +11,21 @@ namespace jabberix {
 
 namespace {
 
-bool startsWith(std::string_view u, std::string_view prefix) { return u.substr(0, prefix.size()) == prefix; }
-
 /// The option after its first k bytes.
 std::string_view rest(std::string_view u, std::size_t k) { return u.size() <= k ? std::string_view{} : u.substr(k); }
 
-/// True when the text is a number as parseInteger() reads one, only too
-/// large for it: spaces, a sign, '$' and digits of its kind, nothing else.
-bool numberTooLarge(std::string_view text) {
-  text = text.substr(std::min(text.find_first_not_of(' '), text.size()));
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
-  bool hex = !text.empty() && text[0] == '$';
-  if (hex) text.remove_prefix(1);
-  if (text.empty()) return false;
-  for (char c : text) {
-    bool digit = (c >= '0' && c <= '9') || (hex && ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')));
-    if (!digit) return false;
-  }
-  return true;
-}
-
-/// A complaint when the value of a number option is not the number it is
-/// taken as: `used` is the value the setting gets.
-void checkNumber(ProgramState& state, std::string_view option, std::size_t k, std::int32_t used, bool sixteenBits) {
-  const std::string upper = upperCase(rest(option, k));
+/// A complaint when the value of a number option (its first k bytes are the
+/// name; `upper` is the rest, upper-cased) is not the number it is taken as:
+/// `used` is the value the setting gets.
+void checkNumber(ProgramState& state, std::string_view option, std::size_t k, std::string_view upper,
+                 std::int32_t used, bool sixteenBits) {
   const std::string value = quotedName(rest(option, k));
   std::string why;
   const ParsedInteger parsed = parseInteger(upper);
   if (upper.empty()) {
     why = "no number given";
   } else if (parsed.failedAt != 0) {
-    why = value + (numberTooLarge(upper) ? " is out of range" : " is not a whole number");
+    why = value + (parsed.outOfRange ? " is out of range" : " is not a whole number");
   } else if (sixteenBits && (parsed.value < -32768 || parsed.value > 65535)) {
     why = value + " does not fit in 16 bits";
   } else {
@@ -51,19 +34,12 @@ void checkNumber(ProgramState& state, std::string_view option, std::size_t k, st
   state.messages.complain(quotedName(option) + ": " + why + "; " + std::to_string(used) + " is used");
 }
 
-/// A number option of 16 bits: the number at the front of the value.
-std::uint16_t number(ProgramState& state, std::string_view option, std::string_view u, std::size_t k) {
-  const std::int16_t value = numberFromText(rest(u, k));
-  checkNumber(state, option, k, value, true);
-  return static_cast<std::uint16_t>(value);
-}
-
 void writeQuotedName(Messages& messages, std::string_view message, std::string_view name) {
   messages.problem(std::string(message) + "\"" + std::string(name) + "\"");
 }
 
-/// An option that no row takes. Words of a script that do not begin with
-/// '/' are its comments and pass without a word.
+/// A word that is no option of the table. Words of a script that do not
+/// begin with '/' are its comments and pass without a word.
 void ignored(ProgramState& state, std::string_view option) {
   if (state.messages.inScript() && (option.empty() || option[0] != '/')) return;
   state.messages.complain(quotedName(option) + ": ignored; see jabberix --help");
@@ -74,48 +50,25 @@ void ignored(ProgramState& state, std::string_view option) {
 void processOption(ProgramState& state, std::string_view option) {
   option = option.substr(0, kTextBound);
   const std::string upper = upperCase(option);
-  const std::string_view u = upper;
-  Settings& s = state.settings;
-
-  if (startsWith(u, "/F")) {
-    loadFileSet(state.load, rest(u, 2));
-  } else if (u == "/TEST") {
-    s.testMode = true;
-  } else if (u == "/INPUT") {
-    loadStandardInput(state.load);
-  } else if (u == "/R") {
-    s.stripPunctuation = true;
-  } else if (u == "/A") {
-    s.coloursOn = true;
-  } else if (u == "/NA") {
-    s.coloursOn = false;
-  } else if (u == "/A1") {
-    s.terminalMode = TerminalMode::AnsiSequences;
-    s.coloursOn = true;
-  } else if (u == "/A2") {
-    s.terminalMode = TerminalMode::ControlCodePairs;
-    s.coloursOn = true;
-  } else if (u == "/C1") {
-    s.colourScheme = 1;
-  } else if (u == "/C2") {
-    s.colourScheme = 2;
-  } else if (startsWith(u, "/PR")) {
-    s.pauseEvery = number(state, option, u, 3);
-  } else if (startsWith(u, "/P")) {
-    s.paragraphChance = number(state, option, u, 2);
-  } else if (startsWith(u, "/SC")) {
-    runOptionScript(state, rest(u, 3));
-  } else if (startsWith(u, "/SP")) {
-    s.indentWidth = static_cast<std::int16_t>(number(state, option, u, 3));
-  } else if (startsWith(u, "/S")) {
-    s.preStirCount = static_cast<std::int16_t>(number(state, option, u, 2));
-  } else if (startsWith(u, "/MY")) {
-    s.lineBudget = parseInteger(rest(u, 3)).value;
-    checkNumber(state, option, 3, s.lineBudget, false);
-  } else if (startsWith(u, "/MX")) {
-    s.maxColumn = number(state, option, u, 3);
-  } else {
+  const OptionRow* row = findOption(upper);
+  if (row == nullptr) {
     ignored(state, option);
+    return;
+  }
+  const std::size_t k = row->name.size();
+  const std::string_view value = rest(upper, k);
+  if (row->kind == OptionKind::Number) {
+    const std::int16_t n = numberFromText(value);
+    checkNumber(state, option, k, value, n, true);
+    setNumber(state.settings, *row, n);
+  } else if (row->kind == OptionKind::WholeNumber) {
+    const std::int32_t n = parseInteger(value).value;
+    checkNumber(state, option, k, value, n, false);
+    setNumber(state.settings, *row, n);
+  } else if (auto change = std::get_if<SettingsChange>(&row->target)) {
+    (*change)(state.settings);
+  } else if (auto action = std::get_if<OptionAction>(&row->target)) {
+    (*action)(state, value);
   }
 }
 

@@ -9,8 +9,10 @@
 
 namespace jabberix {
 
-/// Handles one option: changes a setting, loads a source at once, or runs
-/// an option script. Words that are no option are ignored without a word.
+/// Handles one option, by its row of the option table: changes a setting,
+/// loads a source at once, or runs an option script. A word that is no
+/// option is ignored with a complaint; a script's lines that do not begin
+/// with '/' are its comments and pass without one.
 void processOption(ProgramState& state, std::string_view option);
 
 /// Bytes of an option script's line that are read as the option.

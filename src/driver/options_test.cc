@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "driver/option_table.h"
 #include "driver/program.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
@@ -120,6 +122,15 @@ TEST(ProcessOption, EverySettingRowInAnyLetterCase) {
       {"/MY70000", nothing, [](Settings& s) { s.lineBudget = 70000; }},
       {"/MX70000", nothing, [](Settings& s) { s.maxColumn = 4464; }},
   };
+  // Every row of the option table that sets a value has a case here.
+  std::set<std::string_view> tested;
+  for (const Row& row : rows) tested.insert(findOption(row.option)->name);
+  for (const OptionRow& row : optionTable()) {
+    if (!isLongOption(row) && !std::holds_alternative<OptionAction>(row.target)) {
+      EXPECT_TRUE(tested.count(row.name)) << row.name << " has no case";
+    }
+  }
+
   for (const Row& row : rows) {
     for (const std::string& option : inEveryCase(row.option)) {
       Options run;
@@ -150,6 +161,9 @@ TEST(ProcessOption, NumbersAndTheirEdges) {
       // A rest that does not begin with a number.
       {"/SX", [](Settings& s) { s.preStirCount = 0; }},
       {"/PX", [](Settings& s) { s.paragraphChance = 0; }},
+      // The longest name that begins the option is the option.
+      {"/PRX", [](Settings& s) { s.pauseEvery = 0; }},
+      {"/SPX", [](Settings& s) { s.indentWidth = 0; }},
       // numberFromText keeps the front number; /MY wants the whole rest.
       {"/MX60abc", [](Settings& s) { s.maxColumn = 60; }},
       {"/MY60abc", [](Settings& s) { s.lineBudget = 0; }},

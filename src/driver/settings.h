@@ -19,6 +19,8 @@ namespace jabberix {
 struct Settings : TerminalSettings, BabbleSettings, LoadSettings {
   std::int16_t preStirCount = 0;       ///< /S: extra stirring steps before the run
   bool testMode = false;               ///< /TEST: list the phrases instead
+  /// Every field alike, those of the parts included.
+  bool operator==(const Settings&) const = default;
 };
 
 }  // namespace jabberix

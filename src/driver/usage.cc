@@ -1,11 +1,16 @@
 #include "driver/command_line.h"
 
+#include "driver/option_table.h"
+
 namespace jabberix {
 
-// Kept to 79 columns. The option lines name each default as "(default N)"
-// so that a test can hold them to the Settings.
-std::string usageText() {
-  return R"(Usage: jabberix [--seed N] [--plain] [OPTION]...
+namespace {
+
+// The summary is kept to 79 columns. The option lines come from the option
+// table; they name each default as "(default N)", which a test holds to the
+// Settings.
+
+constexpr std::string_view kIntroduction = R"(Usage: jabberix [--seed N] [--plain] [OPTION]...
        jabberix --help | --version
 
 Writes random prose that reads almost like its source: each sentence opens
@@ -21,42 +26,18 @@ An option is a slash and letters, in any letter case, with its value right
 after it (/MX60). Values are upper-cased. <n> is a whole number, decimal or
 '$' and hexadecimal; what follows the number is ignored, except for /MY.
 Options take effect in order; a word that is no option is ignored.
-  /F<pattern>  load every text file the pattern matches: '*' and '?' in its
-               last part, letters in any case; quote it for the shell
-  /INPUT       load the sentences (ended by . ; ! or ?) of standard input
-  /SC<file>    run an option script; /SC alone reads one from standard input
-  /R           keep only letters and spaces of the files loaded after it
-               (default off)
-  /MX<n>       the wrapping column (default 75)
-  /MY<n>       lines to write; the last sentence is finished (default 20);
-               the whole value must be a number, else it counts as 0
-  /SP<n>       spaces that begin every line, at most 80 (default 0)
-  /P<n>        paragraph odds: a sentence starts a new paragraph one time
-               in n; 0 or 1: every sentence (default 5)
-  /PR<n>       pause for a key every n lines; Esc or Q ends the babble
-               (default 0: never)
-  /S<n>        extra stirring steps of the random source (default 0)
-  /A  /NA      colour codes on / off (default off)
-  /A1          colour codes as ANSI escape sequences (the default), and on
-  /A2          colour codes as the byte 3 and a digit, and on
-  /C1  /C2     the babble in bold yellow / bold cyan (default /C1)
-  /TEST        list the stored phrases instead of babbling
+)";
 
+constexpr std::string_view kScripts = R"(
 Option scripts: a text file of options, one a line, each as it would be
 written on the command line. Lines are cut to 80 characters, spaces stay
 part of the option, and a line that is no option (such as "# a note") is
 passed over. File names in a script are found from the working directory.
 A script may run other scripts, up to 16 open at once and 4096 in a run.
 
-  --seed N     a reproducible run: the same N, options, files and input give
-               the same bytes; N from 0 to 4294967295 (also --seed=N)
-  --plain      the babble (or the listing) alone, for a pipeline: no banner,
-               loading messages or status block, no colours, no pauses, lines
-               ending in LF without trailing spaces; the messages of a
-               problem go to standard error
-  --help       print this summary and exit
-  --version    print the version and exit
+)";
 
+constexpr std::string_view kEnd = R"(
 Exit status: 0 done; 1 a source file could not be opened; 2 an I/O error, a
 bad --seed, or out of memory.
 
@@ -65,6 +46,53 @@ Examples:
   ls --help | jabberix --plain /INPUT /MY12 | fmt -w 60
   jabberix --seed 42 /MY10 /P2 /C2 /A
 )";
+
+/// Where the help of an option line starts.
+constexpr std::size_t kHelpColumn = 15;
+
+/// The option as its line names it: /MX<n>, --seed N.
+std::string label(const OptionRow& row) {
+  std::string text(row.name);
+  if (takesValue(row)) {
+    text += isLongOption(row) ? ' ' : '<';
+    text += row.value;
+    if (!isLongOption(row)) text += '>';
+  }
+  return text;
+}
+
+/// The lines of the rows that are long options, or of those that are not.
+std::string optionLines(bool longOptions) {
+  std::string lines;
+  const std::span<const OptionRow> rows = optionTable();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (isLongOption(rows[i]) != longOptions || rows[i].help.empty()) continue;
+    std::string shown = "  ";
+    shown += label(rows[i]);
+    // A row without help of its own shares this line.
+    for (std::size_t j = i + 1; j < rows.size() && rows[j].help.empty(); ++j) {
+      shown += "  ";
+      shown += label(rows[j]);
+    }
+    shown.resize(std::max(shown.size() + 1, kHelpColumn), ' ');
+    for (std::string_view help = rows[i].help;;) {
+      const std::size_t end = help.find('\n');
+      lines += shown;
+      lines += help.substr(0, end);
+      lines += '\n';
+      if (end == std::string_view::npos) break;
+      help.remove_prefix(end + 1);
+      shown.assign(kHelpColumn, ' ');
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string usageText() {
+  return std::string(kIntroduction) + optionLines(false) + std::string(kScripts) + optionLines(true) +
+         std::string(kEnd);
 }
 
 }  // namespace jabberix

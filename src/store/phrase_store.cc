@@ -51,7 +51,7 @@ void PhraseStore::reserve(std::size_t phrases) {
 }
 
 void PhraseStore::put(std::string_view text) {
-  // storePhrase and appendPhrase make sure of the room first. A built-in
+  // appendPhrase makes sure of the room first. A built-in
   // phrase is put without a test, as it must be; on a heap with no room
   // for its block (only a test makes one that small) it takes no bytes.
   [[maybe_unused]] const bool taken = heap_.allocate(kBlockBytes);
@@ -86,12 +86,6 @@ bool PhraseStore::admits(std::string_view text, Messages& messages) {
     return false;
   }
   return true;
-}
-
-void PhraseStore::storePhrase(std::string& text, Messages& messages) {
-  if (!admits(text, messages)) return;
-  put(trim(text));
-  text.clear();
 }
 
 bool PhraseStore::storeFromBufferSlowly(std::string_view text, Messages& messages) {

@@ -66,15 +66,12 @@ class PhraseStore {
   /// Puts a built-in phrase into the next slot as it stands, with no test.
   void putBuiltIn(std::string_view text);
 
-  /// Adds text, trimmed and cut to 80 bytes, as the next phrase. An empty
-  /// text or a single space is passed over. A full store writes
-  /// "Limit reached: 6000"; 81 free heap bytes or fewer set outOfMemory()
-  /// and write "Out of memory. ". On success the text is emptied; otherwise
-  /// it is left as it was.
-  void storePhrase(std::string& text, Messages& messages);
-  /// The same for a text the caller keeps, true when it was stored. The
-  /// text lies in a buffer of which kPhraseLength bytes from any of its
-  /// bytes may be read: the block is filled by one copy of that size.
+  /// A source file's text: adds it, trimmed and cut to 80 bytes, as the
+  /// next phrase, true when it was stored. An empty text or a single space
+  /// is passed over. A full store writes "Limit reached: 6000"; 81 free heap
+  /// bytes or fewer set outOfMemory() and write "Out of memory. ". The text
+  /// lies in a buffer of which kPhraseLength bytes from any of its bytes may
+  /// be read: the block is filled by one copy of that size.
   bool storeFromBuffer(std::string_view text, Messages& messages) {
     // Inline for the loader's common case, a text of two bytes or more
     // that there is room for; the rest (and every message) goes the long
@@ -86,8 +83,9 @@ class PhraseStore {
     return storeFromBufferSlowly(text, messages);
   }
 
-  /// Adds text like storePhrase() but without the emptiness test and without
-  /// a word; false (text untouched) when the store is full or the heap short.
+  /// A sentence of standard input: adds it, trimmed and cut to 80 bytes,
+  /// with no emptiness test and no word, and empties it; false (text
+  /// untouched) when the store is full or the heap short.
   bool appendPhrase(std::string& text);
 
   /// Makes ready, in one step, the blocks of about that many phrases more

@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "support/scripted_platform.h"
+#include "support/store_text.h"
 #include "util/strings.h"
 
 namespace jabberix {
 namespace {
+
+using test_support::storeText;
 
 struct StoreFixture {
   explicit StoreFixture(std::uint32_t heap = NotionalHeap::kDefaultSize) : store(heap) {}
@@ -22,9 +25,8 @@ struct StoreFixture {
   /// Stores phrases "p3", "p4", ... until the store holds count phrases.
   void fillTo(std::uint16_t count) {
     while (store.count() < count) {
-      std::string text = "p" + std::to_string(store.count() + 1);
-      store.storePhrase(text, messages);
-      ASSERT_TRUE(text.empty()) << "refused at " << store.count();
+      ASSERT_TRUE(storeText(store, "p" + std::to_string(store.count() + 1), messages))
+          << "refused at " << store.count();
     }
   }
   ScriptedPlatform platform;
@@ -32,11 +34,9 @@ struct StoreFixture {
   PhraseStore store;
 };
 
-TEST(PhraseStore, StoresTrimmedTextAndEmptiesIt) {
+TEST(PhraseStore, StoresTrimmedText) {
   StoreFixture f;
-  std::string text = " \b Hello  world \b ";
-  f.store.storePhrase(text, f.messages);
-  EXPECT_EQ(text, "");
+  EXPECT_TRUE(storeText(f.store, " \b Hello  world \b ", f.messages));
   ASSERT_EQ(f.store.count(), 1);
   EXPECT_EQ(f.store.text(1), "Hello  world");
   EXPECT_EQ(f.store.wordCount(1), 0);
@@ -46,17 +46,13 @@ TEST(PhraseStore, StoresTrimmedTextAndEmptiesIt) {
 
 TEST(PhraseStore, EmptyAndOneSpaceAreNotStoredButTwoSpacesAre) {
   StoreFixture f;
-  for (std::string text : {std::string(), std::string(" ")}) {
-    std::string kept = text;
-    f.store.storePhrase(kept, f.messages);
-    EXPECT_EQ(kept, text);
-  }
+  for (std::string text : {std::string(), std::string(" ")}) EXPECT_FALSE(storeText(f.store, text, f.messages));
   EXPECT_EQ(f.store.count(), 0);
   EXPECT_EQ(f.store.heap().freeBytes(), NotionalHeap::kDefaultSize);
 
   // The test is made before trimming: two spaces give an empty phrase, and
   // so does a space and a backspace.
-  for (std::string text : {std::string("  "), std::string(" \b")}) f.store.storePhrase(text, f.messages);
+  for (std::string text : {std::string("  "), std::string(" \b")}) EXPECT_TRUE(storeText(f.store, text, f.messages));
   ASSERT_EQ(f.store.count(), 2);
   EXPECT_EQ(f.store.text(1), "");
   EXPECT_EQ(f.store.text(2), "");
@@ -67,8 +63,7 @@ TEST(PhraseStore, LongTextKeepsItsFirstEightyCharacters) {
   StoreFixture f;
   std::string body;
   for (int i = 0; i < 100; ++i) body += static_cast<char>('a' + i % 26);
-  std::string text = "   " + body + "   ";
-  f.store.storePhrase(text, f.messages);
+  storeText(f.store, "   " + body + "   ", f.messages);
   ASSERT_EQ(f.store.count(), 1);
   EXPECT_EQ(f.store.text(1), body.substr(0, 80));
 }
@@ -76,16 +71,13 @@ TEST(PhraseStore, LongTextKeepsItsFirstEightyCharacters) {
 TEST(PhraseStore, SixThousandThenLimitReached) {
   StoreFixture f;
   f.fillTo(5999);
-  std::string text = "the last one";
-  f.store.storePhrase(text, f.messages);
+  EXPECT_TRUE(storeText(f.store, "the last one", f.messages));
   EXPECT_EQ(f.store.count(), 6000);
   EXPECT_EQ(f.store.text(6000), "the last one");
   EXPECT_EQ(f.written(), "");
 
-  text = "one too many";
-  f.store.storePhrase(text, f.messages);
+  EXPECT_FALSE(storeText(f.store, "one too many", f.messages));
   EXPECT_EQ(f.store.count(), 6000);
-  EXPECT_EQ(text, "one too many");
   EXPECT_FALSE(f.store.outOfMemory());
   EXPECT_EQ(f.written(), "Limit reached: 6000\r\n");
 }
@@ -112,20 +104,17 @@ TEST(PhraseStore, EverySlotKeepsItsOwnBlockAndRowUpToTheLast) {
 TEST(PhraseStore, EightyOneFreeBytesAreTooFewEightyTwoAreEnough) {
   {
     StoreFixture f(81);
-    std::string text = "hello";
-    f.store.storePhrase(text, f.messages);
+    EXPECT_FALSE(storeText(f.store, "hello", f.messages));
     EXPECT_EQ(f.store.count(), 0);
-    EXPECT_EQ(text, "hello");
     EXPECT_TRUE(f.store.outOfMemory());
     EXPECT_EQ(f.written(), "Out of memory. \r\n");
     // The flag stays set; each refusal reports again.
-    f.store.storePhrase(text, f.messages);
+    storeText(f.store, "hello", f.messages);
     EXPECT_EQ(f.written(), "Out of memory. \r\nOut of memory. \r\n");
   }
   {
     StoreFixture f(82);
-    std::string text = "hello";
-    f.store.storePhrase(text, f.messages);
+    EXPECT_TRUE(storeText(f.store, "hello", f.messages));
     EXPECT_EQ(f.store.count(), 1);
     EXPECT_FALSE(f.store.outOfMemory());
     EXPECT_EQ(f.store.heap().freeBytes(), 1u);
@@ -138,8 +127,7 @@ TEST(PhraseStore, FullStoreWithShortHeapGivesOnlyTheLimitMessage) {
   StoreFixture f(5999 * 81 + 82);
   f.fillTo(6000);
   EXPECT_EQ(f.store.heap().freeBytes(), 1u);
-  std::string text = "more";
-  f.store.storePhrase(text, f.messages);
+  storeText(f.store, "more", f.messages);
   EXPECT_EQ(f.written(), "Limit reached: 6000\r\n");
   EXPECT_FALSE(f.store.outOfMemory());
 }
@@ -153,8 +141,7 @@ TEST(PhraseStore, DroppedSlotIsReusedWithItsBlock) {
   EXPECT_EQ(f.store.count(), 2);
   EXPECT_EQ(f.store.heap().freeBytes(), freeBefore + 81);
 
-  std::string text = "newcomer";
-  f.store.storePhrase(text, f.messages);
+  storeText(f.store, "newcomer", f.messages);
   ASSERT_EQ(f.store.count(), 3);
   EXPECT_EQ(f.store.text(3), "newcomer");
   EXPECT_EQ(f.store.wordCount(3), 0);
@@ -163,7 +150,7 @@ TEST(PhraseStore, DroppedSlotIsReusedWithItsBlock) {
   // The same through appendPhrase.
   f.store.wordCount(3) = 9;
   f.store.dropLastPhrase();
-  text = "again";
+  std::string text = "again";
   EXPECT_TRUE(f.store.appendPhrase(text));
   EXPECT_EQ(f.store.text(3), "again");
   EXPECT_EQ(f.store.wordCount(3), 0);
@@ -202,10 +189,11 @@ TEST(PhraseStore, AppendPhraseRefusesOnTheSameHeapTestQuietly) {
   EXPECT_EQ(f.written(), "");
 }
 
-TEST(PhraseStore, StoringFromABufferIsStoringAText) {
-  // The loader's path, which copies a whole block's worth from its buffer,
-  // against storePhrase(), on texts of every kind, through a full store
-  // (past the first chunk of blocks) and a short heap.
+TEST(PhraseStore, WhatABufferHoldsPastTheTextIsNotStored) {
+  // The loader's path copies a whole block's worth from its buffer: from a
+  // buffer of other bytes past the text, against one of zeros, on texts of
+  // every kind, through a full store (past the first chunk of blocks) and a
+  // short heap.
   const std::string kinds[] = {"", " ", "  ", " \b", "word", "  two words  ", std::string(100, 'x'),
                                " \b" + std::string(79, 'y') + "z ", std::string(255, 'w')};
   for (std::uint32_t heap : {NotionalHeap::kDefaultSize, std::uint32_t{81 * 30 + 5}}) {
@@ -216,10 +204,8 @@ TEST(PhraseStore, StoringFromABufferIsStoringAText) {
       const std::string text = kinds[i % std::size(kinds)] + (i % 3 == 0 ? std::to_string(i) : "");
       const std::string_view bounded = std::string_view(text).substr(0, kTextBound);
       std::copy(bounded.begin(), bounded.end(), buffer.begin());
-      std::string kept(bounded);
-      plain.store.storePhrase(kept, plain.messages);
-      const bool stored = buffered.store.storeFromBuffer({buffer.data(), bounded.size()}, buffered.messages);
-      ASSERT_EQ(stored, kept.empty() && !bounded.empty()) << i;
+      const bool stored = storeText(plain.store, bounded, plain.messages);
+      ASSERT_EQ(buffered.store.storeFromBuffer({buffer.data(), bounded.size()}, buffered.messages), stored) << i;
       ASSERT_EQ(buffered.store.count(), plain.store.count()) << i;
     }
     for (std::uint16_t slot = 1; slot <= plain.store.count(); ++slot)
@@ -280,8 +266,7 @@ TEST(PhraseStore, WhatACopyReadsPastAPhraseIsClearedWhateverTheMemoryHeld) {
     StoreFixture f;
     f.store.reserve(ahead);
     for (unsigned i = 0; i < 700; ++i) {
-      std::string text = std::string(i % 80 + 1, 'w');
-      f.store.storePhrase(text, f.messages);
+      storeText(f.store, std::string(i % 80 + 1, 'w'), f.messages);
       const std::uint16_t last = f.store.count();
       const std::string_view past(f.store.blockBytes(last) + (i % 80 + 1), kPhraseLength - (i % 80 + 1) + kBlockReadAhead);
       ASSERT_EQ(past.find_first_not_of('\0'), std::string_view::npos) << ahead << " " << i;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/scripted_platform.h"
+#include "support/store_text.h"
 #include "store/source_files.h"
 #include "util/strings.h"
 
@@ -57,7 +58,7 @@ void referenceLoad(PhraseStore& store, Messages& out, const std::string& bytes, 
       while (stop < line.size() && line[stop] != ' ') ++stop;
       auto k = static_cast<int>(stop - start);
       if (k > (80 - wrapColumn) - 1) {
-        store.storePhrase(buffer, out);
+        if (test_support::storeText(store, buffer, out)) buffer.clear();
         wrapColumn = 1;
         if (store.outOfMemory() || store.full()) return;
         wrapped = true;
@@ -70,7 +71,7 @@ void referenceLoad(PhraseStore& store, Messages& out, const std::string& bytes, 
     } while (start + 1 < line.size());
     append(' ');
   }
-  if (!buffer.empty() && buffer != " ") store.storePhrase(buffer, out);
+  if (!buffer.empty() && buffer != " ") test_support::storeText(store, buffer, out);
 }
 
 /// A file of up to `largest` bytes: asked now and then for more than the
@@ -158,12 +159,11 @@ TEST_F(RewrapReference, PhrasesAsTheRulesMakeThem) {
     PhraseStore expected(heap);
     if (round % 7 == 0 && heap == NotionalHeap::kDefaultSize) {
       for (int i = 0; i < 5990; ++i) {
-        std::string p = "filler", q = "filler";
-        store.storePhrase(p, messages);
-        expected.storePhrase(q, referenceMessages);
+        test_support::storeText(store, "filler", messages);
+        test_support::storeText(expected, "filler", referenceMessages);
       }
     }
-    loadSourceFile(load, name);
+    loadFileSet(load, name);
     bool wrapped = false;
     referenceLoad(expected, referenceMessages, text, strip, wrapped);
 
@@ -172,7 +172,7 @@ TEST_F(RewrapReference, PhrasesAsTheRulesMakeThem) {
       ASSERT_EQ(store.text(slot), expected.text(slot)) << "round " << round << " slot " << slot;
     EXPECT_EQ(store.outOfMemory(), expected.outOfMemory()) << "round " << round;
     EXPECT_EQ(sources, wrapped ? 1 : 0) << "round " << round;
-    std::string expectedOut = referencePlatform.written();
+    std::string expectedOut = "Parsing: " + name + "\r\n" + referencePlatform.written();
     if (wrapped) expectedOut += "Source File #1: " + name + "\r\n";
     EXPECT_EQ(platform.written(), expectedOut) << "round " << round;
   }

@@ -344,8 +344,4 @@ void loadFileSet(SourceLoad& load, std::string_view pattern) {
   }
 }
 
-void loadSourceFile(SourceLoad& load, std::string_view name) {
-  loadNamedFile(load, name, resolveName(load.platform.fileTree(), name));
-}
-
 }  // namespace jabberix

@@ -37,12 +37,6 @@ void tellPassedOver(SourceLoad& load, std::string_view source, std::uint32_t lin
 /// directory cannot be searched, is a complaint.
 void loadFileSet(SourceLoad& load, std::string_view pattern);
 
-/// Loads one file. A name that names no readable file writes
-/// "File not found: " (and, when something of that name exists, a complaint
-/// saying why it cannot be read) and ends the program with status 1. A file
-/// whose text reached a wrap point is announced as "Source File #N: name".
-void loadSourceFile(SourceLoad& load, std::string_view name);
-
 /// True for every byte but the ASCII letters and the space.
 inline bool isStripCharacter(char c) { return !(c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')); }
 

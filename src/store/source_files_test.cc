@@ -10,6 +10,7 @@
 #include "platform/failure.h"
 #include "support/loader_fixture.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace jabberix {
 namespace {
@@ -17,6 +18,7 @@ namespace {
 using test_support::InDirectory;
 using test_support::LoaderFixture;
 using test_support::TempDir;
+using test_support::UnprivilegedUser;
 using test_support::textLines;
 using Phrases = std::vector<std::string>;
 
@@ -181,7 +183,6 @@ TEST_F(SourceFiles, PatternMatchingNothingWritesOnlyParsing) {
 TEST_F(SourceFiles, FullStoreLoadsNothingAndReportsNothing) {
   f.fillTo(kMaxPhrases);
   loadText(textLines({kFox, kFox}), "fox.txt");
-  loadSourceFile(f.load, "NO-SUCH-FILE.TXT");
   EXPECT_EQ(f.written(), "Parsing: FOX.TXT\r\n");
   EXPECT_EQ(f.store.count(), kMaxPhrases);
   EXPECT_EQ(f.sourceFileCount, 0);
@@ -244,11 +245,20 @@ TEST(SourceFile, MatchThatCannotBeOpenedEndsTheRunWithStatusOne) {
 }
 
 TEST_F(SourceFiles, UnreadableMatchEndsTheRunWithStatusOne) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  const UnprivilegedUser user;
+  user.letIn(tmp);
   const std::string locked = tmp.file("locked.txt", "text\r\n");
   ASSERT_EQ(chmod(locked.c_str(), 0), 0);
-  EXPECT_THROW(loadFileSet(f.load, "LOCKED.TXT"), ProgramExit);
-  EXPECT_EQ(f.written(), "Parsing: LOCKED.TXT\r\nFile not found: \"locked.txt\"\r\n");
+  // The load and what it wrote, as the user (who cannot read the file).
+  const std::string outcome = user.run([&] {
+    try {
+      loadFileSet(f.load, "LOCKED.TXT");
+      return std::string("went on: ") + f.written();
+    } catch (const ProgramExit& exit) {
+      return "status " + std::to_string(exit.status) + ": " + f.written();
+    }
+  });
+  EXPECT_EQ(outcome, "status 1: Parsing: LOCKED.TXT\r\nFile not found: \"locked.txt\"\r\n");
 }
 
 }  // namespace

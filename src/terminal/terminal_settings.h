@@ -15,6 +15,7 @@ struct TerminalSettings {
   std::uint8_t colourScheme = 1;       ///< /C1, /C2: the babble's colour
   bool coloursOn = false;              ///< /A, /NA, /A1, /A2
   TerminalMode terminalMode = TerminalMode::AnsiSequences;  ///< /A1, /A2
+  bool operator==(const TerminalSettings&) const = default;
 };
 
 }  // namespace jabberix

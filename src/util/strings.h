@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,15 +35,21 @@ inline std::string_view trim(std::string_view text) { return trimLeft(trimRight(
 /// The first n bytes; the whole text when n >= its length, "" when n <= 0.
 std::string_view leftPart(std::string_view text, std::int16_t n);
 
+// The number grammar of the options: leading spaces, an optional sign, then
+// decimal digits or '$' and hexadecimal digits. The readers below are its
+// three uses: a whole value, the number at the front of a value, and the
+// plain decimal of a long option.
+
 struct ParsedInteger {
   std::int32_t value;        ///< 0 on failure
   std::uint16_t failedAt;    ///< 0 on success, else the 1-based position
+  bool outOfRange = false;   ///< failed for its size alone: all of it is digits
 };
 
-/// Reads a whole text as a number: leading spaces, an optional sign, then
-/// decimal digits or '$' and hexadecimal digits, and nothing after them.
+/// Reads a whole text as a number of the grammar, nothing after it.
 /// Decimal values stop at 2147483647; hexadecimal takes 32 bits and reads a
-/// set top bit as negative.
+/// set top bit as negative. A failure names the first byte it cannot take
+/// (for a number too large, the digit that makes it so).
 ParsedInteger parseInteger(std::string_view text);
 
 /// Bytes of a text that numberFromText() reads at most.
@@ -52,5 +59,9 @@ inline constexpr std::size_t kNumberTextBound = 80;
 /// low 16 bits, signed; 0 when the text does not begin with one. What
 /// follows the number is ignored.
 std::int16_t numberFromText(std::string_view text);
+
+/// A whole text of decimal digits, no sign or space, from 0 to limit;
+/// nothing when it is not one.
+std::optional<std::uint32_t> parseDecimal(std::string_view text, std::uint32_t limit);
 
 }  // namespace jabberix

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
+#include <string>
 
 namespace jabberix {
 namespace {
@@ -38,17 +40,21 @@ TEST(ParseInteger, ValuesAndFailurePositions) {
     std::string text;
     std::int32_t value;
     std::uint16_t failedAt;
+    bool outOfRange = false;
   };
   const Case cases[] = {
       {"2147483647", 2147483647, 0},
-      {"2147483648", 0, 10},
-      {"99999999999", 0, 10},
+      {"2147483648", 0, 10, true},
+      {"99999999999", 0, 10, true},
+      {"99999999999x", 0, 10},  // too large, but no number either
+      {"  +" + std::string(300, '9'), 0, 13, true},
       {"-2147483647", -2147483647, 0},
-      {"-2147483648", 0, 11},  // the magnitude is over the limit before the sign is applied
+      {"-2147483648", 0, 11, true},  // the magnitude is over the limit before the sign is applied
       {"$FFFFFFFF", -1, 0},
       {"$80000000", INT32_MIN, 0},
       {"$7fffffff", 2147483647, 0},
-      {"$123456789", 0, 10},   // the ninth significant digit would push bits out
+      {"$123456789", 0, 10, true},   // the ninth significant digit would push bits out
+      {"$123456789G", 0, 10},
       {"$000000001", 1, 0},    // leading zeros cost nothing
       {"-$10", -16, 0},
       {"  +42", 42, 0},
@@ -71,7 +77,31 @@ TEST(ParseInteger, ValuesAndFailurePositions) {
     ParsedInteger got = parseInteger(c.text);
     EXPECT_EQ(got.value, c.value) << "'" << c.text << "'";
     EXPECT_EQ(got.failedAt, c.failedAt) << "'" << c.text << "'";
+    EXPECT_EQ(got.outOfRange, c.outOfRange) << "'" << c.text << "'";
   }
+}
+
+TEST(ParseDecimal, DigitsAloneUpToTheLimit) {
+  struct Case {
+    std::string text;
+    std::uint32_t limit;
+    std::optional<std::uint32_t> expected;
+  };
+  const Case cases[] = {
+      {"0", 4294967295u, 0u},
+      {"4294967295", 4294967295u, 4294967295u},
+      {"00000000000000000007", 4294967295u, 7u},  // leading zeros cost nothing
+      {"4294967296", 4294967295u, std::nullopt},
+      {"2147483648", 2147483647u, std::nullopt},
+      {"", 4294967295u, std::nullopt},
+      {"-1", 4294967295u, std::nullopt},
+      {"+1", 4294967295u, std::nullopt},
+      {" 5", 4294967295u, std::nullopt},
+      {"5 ", 4294967295u, std::nullopt},
+      {"$10", 4294967295u, std::nullopt},
+      {"12x", 4294967295u, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseDecimal(c.text, c.limit), c.expected) << "'" << c.text << "'";
 }
 
 TEST(LeftRightPart, CountsOutsideTheText) {

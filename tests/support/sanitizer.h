@@ -3,18 +3,19 @@
 // fault signals itself.
 #pragma once
 
-namespace jabberix::test_support {
-
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kAddressSanitizer = true;
+#define JABBERIX_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-inline constexpr bool kAddressSanitizer = true;
-#else
-inline constexpr bool kAddressSanitizer = false;
+#define JABBERIX_ADDRESS_SANITIZER 1
 #endif
-#else
-inline constexpr bool kAddressSanitizer = false;
 #endif
+#ifndef JABBERIX_ADDRESS_SANITIZER
+#define JABBERIX_ADDRESS_SANITIZER 0
+#endif
+
+namespace jabberix::test_support {
+
+inline constexpr bool kAddressSanitizer = JABBERIX_ADDRESS_SANITIZER == 1;
 
 }  // namespace jabberix::test_support
