@@ -56,6 +56,25 @@ class CountingPlatform : public ScriptedPlatform {
   std::uint64_t readings = 0;
 };
 
+/// The Linux platform of a reproducible run, counting its clock readings.
+class CountingLinuxPlatform : public LinuxPlatform {
+ public:
+  using LinuxPlatform::LinuxPlatform;
+  TimeOfDay timeOfDay() override {
+    ++readings;
+    return LinuxPlatform::timeOfDay();
+  }
+  std::uint32_t hundredthsSinceMidnight() override {
+    ++readings;
+    return LinuxPlatform::hundredthsSinceMidnight();
+  }
+  std::uint32_t timerTicks() override {
+    ++readings;
+    return LinuxPlatform::timerTicks();
+  }
+  std::uint64_t readings = 0;
+};
+
 struct RealRun {
   std::string bytes;
   RandomSource atBabble, atEnd;
@@ -76,22 +95,18 @@ bool sameState(const RandomSource& a, const RandomSource& b) {
 /// Returns false when they never reach it.
 bool draw(const PhraseStore& store, const BabbleSettings& settings, const RealRun& run, std::uint32_t clockStart,
           std::size_t sentenceBound, std::uint64_t& sum) {
-  LinuxPlatform platform(clockStart);
-  VirtualClock& clock = *platform.virtualClock();
-  for (std::uint64_t i = 0; i < run.readingsAtBabble; ++i) clock.hundredths();
+  CountingLinuxPlatform platform(clockStart);
+  for (std::uint64_t i = 0; i < run.readingsAtBabble; ++i) platform.hundredthsSinceMidnight();
   RandomSource r = run.atBabble;
   const std::uint16_t phrases = store.count();
   const std::uint16_t paragraphs = settings.paragraphChance;
 
-  const std::uint8_t snapshot = static_cast<std::uint8_t>(clock.ticks());
+  const std::uint8_t snapshot = static_cast<std::uint8_t>(platform.timerTicks());
   if (randomBelow(r, 20) == 0) {
     do {
       stirSeed(r, platform);
-    } while (static_cast<std::uint8_t>(clock.ticks()) == snapshot);
+    } while (static_cast<std::uint8_t>(platform.timerTicks()) == snapshot);
   }
-  VirtualClock end(clockStart);
-  for (std::uint64_t i = 0; i < run.readingsAtEnd; ++i) end.hundredths();
-  const std::uint32_t endReading = end.hundredths();
   for (std::size_t sentence = 0; sentence < sentenceBound; ++sentence) {
     const unsigned fragments = randomBelow(r, 3) == 0 ? randomBelow(r, 8) : randomBelow(r, 4);
     sum += fragments;
@@ -108,10 +123,7 @@ bool draw(const PhraseStore& store, const BabbleSettings& settings, const RealRu
       sum += randomBelow(r, paragraphs);
     }
     stirSeed(r, platform);
-    if (sameState(r, run.atEnd)) {
-      VirtualClock now = clock;
-      if (now.hundredths() == endReading) return true;
-    }
+    if (sameState(r, run.atEnd) && platform.readings == run.readingsAtEnd) return true;
   }
   return false;
 }

@@ -21,7 +21,6 @@
 #include "support/scripted_platform.h"
 #include "platform/file_names.h"
 #include "platform/linux_file_tree.h"
-#include "platform/prefault.h"
 #include "store/source_files.h"
 #include "store/standard_input.h"
 #include "util/strings.h"
@@ -118,8 +117,7 @@ void BM_NextLine(benchmark::State& state) {
 BENCHMARK(BM_NextLine)->Unit(benchmark::kMillisecond);
 
 // A full store made and dropped, phrase by phrase from the loader's path:
-// the chunks' memory asked for and, at the end, given back. /0 a chunk at
-// a time, /1 all of it reserved first, as the loader does for a long file.
+// the chunks' memory asked for and, at the end, given back.
 void BM_FullStoreMadeAndDropped(benchmark::State& state) {
   std::array<char, kTextBound + kPhraseLength> buffer{};
   const std::string_view phrase = "a phrase of about the length that the loader hands over, give or take";
@@ -128,12 +126,11 @@ void BM_FullStoreMadeAndDropped(benchmark::State& state) {
     ScriptedPlatform platform;
     Messages messages(platform);
     PhraseStore store;
-    if (state.range(0) != 0) store.reserve(kMaxPhrases);
     while (!store.full()) store.storeFromBuffer({buffer.data(), phrase.size()}, messages);
     benchmark::DoNotOptimize(store.count());
   }
 }
-BENCHMARK(BM_FullStoreMadeAndDropped)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullStoreMadeAndDropped)->Unit(benchmark::kMicrosecond);
 
 // An upper-cased name met with the real file system, as a run's file
 // pattern is: five folders deep, each component found by a listing of its
@@ -157,28 +154,6 @@ void BM_ResolveName(benchmark::State& state) {
   std::filesystem::remove_all(base);
 }
 BENCHMARK(BM_ResolveName)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-// The first write to each page of memory new to the process, as the store's
-// blocks are written when a file fills them: /0 a fault a page, /1 asked for
-// in one go first, as the store asks for each chunk of blocks.
-void BM_FirstWrites(benchmark::State& state) {
-  constexpr std::size_t kBytes = 64 * 1024;
-  const bool prefault = state.range(0) != 0;
-  for (auto _ : state) {
-    void* memory = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) {
-      state.SkipWithError("no memory");
-      break;
-    }
-    auto* bytes = static_cast<char*>(memory);
-    if (prefault) prefaultForWriting(bytes, kBytes);
-    for (std::size_t at = 0; at < kBytes; at += 4096) bytes[at] = 1;
-    benchmark::DoNotOptimize(bytes);
-    munmap(memory, kBytes);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
-}
-BENCHMARK(BM_FirstWrites)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace jabberix

@@ -8,9 +8,7 @@
 
 #include "babble/random_source.h"
 #include "platform/linux_platform.h"
-#include "platform/random_pool.h"
-#include "platform/system_clock.h"
-#include "support/plain_stir_seed.h"
+#include "platform/linux_random_pool.h"
 #include "support/scripted_platform.h"
 
 namespace jabberix {
@@ -43,9 +41,8 @@ void stirSteps(benchmark::State& state, Step step) {
   }
 }
 
-// The stirring step of a --seed run: its virtual clock read through the
-// platform's calls, as the scripted platform offers it, and read directly,
-// as the Linux platform does.
+// The stirring step of a --seed run, on the scripted platform and on the
+// Linux platform.
 void BM_StirSeed(benchmark::State& state) {
   ScriptedPlatform platform(4321);
   stirSteps<false>(state, [&](RandomSource& random) { stirSeed(random, platform); });
@@ -58,39 +55,11 @@ void BM_StirSeedVirtualClockDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_StirSeedVirtualClockDirect);
 
-/// The stirring step as it was before the variant was chosen by masks: by
-/// a switch, each reading of the virtual clock where the variant makes it,
-/// and the byte asked of the platform. The same seeds, for comparison.
-struct VirtualClockReadings {
-  VirtualClock& clock;
-  Platform& platform;
-  std::uint32_t hundredths() { return clock.hundredths(); }
-  std::uint32_t ticks() { return clock.ticks(); }
-  std::optional<std::uint8_t> unpredictableByte() { return platform.unpredictableByte(); }
-};
-
-void stirSeedBySwitch(RandomSource& r, VirtualClock& clock, Platform& platform) {
-  VirtualClockReadings readings{clock, platform};
-  test_support::plainStirSeed(r, readings);
-}
-
-void BM_StirSeedVirtualClockBySwitch(benchmark::State& state) {
-  LinuxPlatform platform(4321);
-  stirSteps<false>(state, [&](RandomSource& random) { stirSeedBySwitch(random, *platform.virtualClock(), platform); });
-}
-BENCHMARK(BM_StirSeedVirtualClockBySwitch);
-
 void BM_StirSeedVirtualClockDirectAmidBranches(benchmark::State& state) {
   LinuxPlatform platform(4321);
   stirSteps<true>(state, [&](RandomSource& random) { stirSeed(random, platform); });
 }
 BENCHMARK(BM_StirSeedVirtualClockDirectAmidBranches);
-
-void BM_StirSeedVirtualClockBySwitchAmidBranches(benchmark::State& state) {
-  LinuxPlatform platform(4321);
-  stirSteps<true>(state, [&](RandomSource& random) { stirSeedBySwitch(random, *platform.virtualClock(), platform); });
-}
-BENCHMARK(BM_StirSeedVirtualClockBySwitchAmidBranches);
 
 // The branches between the steps alone, to take from the two above.
 void BM_BranchesBetweenSteps(benchmark::State& state) {
@@ -123,20 +92,6 @@ void BM_LinuxTimerTicks(benchmark::State& state) {
 }
 BENCHMARK(BM_LinuxTimerTicks);
 
-// One reading of the system clock through the kernel's virtual shared
-// object directly, and through the C library.
-void BM_SystemClockDirect(benchmark::State& state) {
-  SystemClock clock(SystemClock::Keeping::never);
-  for (auto _ : state) benchmark::DoNotOptimize(clock.hundredths());
-}
-BENCHMARK(BM_SystemClockDirect);
-
-void BM_SystemClockThroughCLibrary(benchmark::State& state) {
-  SystemClock clock(clock_gettime, SystemClock().clock(), LocalOffset());
-  for (auto _ : state) benchmark::DoNotOptimize(clock.hundredths());
-}
-BENCHMARK(BM_SystemClockThroughCLibrary);
-
 // The tick formula as one multiply and shift, and as the plain division.
 void BM_TicksFromHundredths(benchmark::State& state) {
   std::uint32_t h = 0;
@@ -156,21 +111,12 @@ void BM_TicksPlainDivision(benchmark::State& state) {
 }
 BENCHMARK(BM_TicksPlainDivision);
 
-// The kernel's random bytes, one at a time from the pool, fetched in
-// process where the kernel offers that, and through the system call.
+// The kernel's random bytes, one at a time from the pool.
 void BM_RandomPool(benchmark::State& state) {
   RandomPool pool;
-  pool.take();
   for (auto _ : state) benchmark::DoNotOptimize(pool.take());
-  state.SetLabel(pool.fetchesInProcess() ? "in process" : "system call");
 }
 BENCHMARK(BM_RandomPool);
-
-void BM_RandomPoolSystemCall(benchmark::State& state) {
-  RandomPool pool(getrandom);
-  for (auto _ : state) benchmark::DoNotOptimize(pool.take());
-}
-BENCHMARK(BM_RandomPoolSystemCall);
 
 /// A Linux platform without a seed offered through the platform's calls
 /// alone, as a platform that hands no clock to the random source is.
@@ -185,27 +131,10 @@ class ThroughCalls : public ScriptedPlatform {
   LinuxPlatform real_{std::nullopt};
 };
 
-/// The system clock read through the kernel at every reading (never kept)
-/// and the kernel's random pool, both handed to the random source as the
-/// Linux platform hands its own.
-class KernelClockPlatform : public ScriptedPlatform {
- public:
-  KernelClockPlatform() {
-    readsSystemClock(&clock_);
-    takesFromRandomPool(&pool_);
-  }
-
- private:
-  SystemClock clock_{SystemClock::Keeping::never};
-  RandomPool pool_;
-};
-
-// The stirring step of a run without --seed: the system clock read through
-// the kernel and the random pool read directly, as the Linux platform
-// offers them before its clock keeps itself, and through the platform's
-// calls.
+// The stirring step of a run without --seed: the Linux platform's, and the
+// same through the calls of another platform.
 void BM_LinuxStirSeed(benchmark::State& state) {
-  KernelClockPlatform platform;
+  LinuxPlatform platform(std::nullopt);
   stirSteps<false>(state, [&](RandomSource& random) { stirSeed(random, platform); });
 }
 BENCHMARK(BM_LinuxStirSeed);
@@ -216,20 +145,10 @@ BENCHMARK(BM_LinuxStirSeed);
 // the byte, and the branches on the variant's readings, which the branch
 // predictor no longer learns).
 void BM_LinuxStirSeedAmidBranches(benchmark::State& state) {
-  KernelClockPlatform platform;
+  LinuxPlatform platform(std::nullopt);
   stirSteps<true>(state, [&](RandomSource& random) { stirSeed(random, platform); });
 }
 BENCHMARK(BM_LinuxStirSeedAmidBranches);
-
-// The same once the system clock keeps itself, as it does after its first
-// few thousand readings: each reading a load, and no branch on how many.
-void BM_LinuxStirSeedKeptAmidBranches(benchmark::State& state) {
-  LinuxPlatform platform(std::nullopt);
-  for (std::uint32_t i = 0; i < SystemClock::kReadingsBeforeKeeping; ++i) timeOfDayValue(platform);
-  if (!platform.systemClock()->kept()) state.SkipWithError("the clock does not keep itself");
-  stirSteps<true>(state, [&](RandomSource& random) { stirSeed(random, platform); });
-}
-BENCHMARK(BM_LinuxStirSeedKeptAmidBranches);
 
 void BM_LinuxStirSeedThroughCalls(benchmark::State& state) {
   ThroughCalls platform;

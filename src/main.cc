@@ -1,6 +1,5 @@
 // jabberix: writes random prose that reads almost like its source text.
 
-#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -56,13 +55,6 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The heap grows by a megabyte at a time, and the buffers of a few
-  // hundred kilobytes come from it too rather than mappings of their own: a
-  // short run makes four fewer calls to grow its heap, no mapping and
-  // unmapping of a reader's buffer, and no shrinking at its end. Pages that
-  // are never written take no memory, so the peak stays as it was.
-  mallopt(M_TOP_PAD, 1 << 20);
-  mallopt(M_MMAP_THRESHOLD, 256 << 10);
   // A reader that goes away ends the program quietly, as in any pipeline.
   signal(SIGPIPE, SIG_DFL);
   // A write beyond the file-size limit fails with EFBIG, reported like a

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
+#include "support/task_state.h"
 #include "support/temp_dir.h"
 #include "driver/program.h"
 #include "support/scripted_platform.h"
@@ -159,13 +160,15 @@ TEST(Keyboard, ASignalIgnoredAtStartStaysIgnoredDuringTheWait) {
 /// A small job-control shell on the pseudo-terminal: it runs the program
 /// as a job in the foreground of the terminal (or, asked to, in the
 /// background, while its line editor's settings are on the terminal, as
-/// they are while a shell waits for the next command), and tells
-/// jobGroup(). When
+/// they are while a shell waits for the next command), with its standard
+/// output on the terminal or, asked to, on the shell's own (process().out()),
+/// and tells jobGroup(). When
 /// the job stops, the shell reports on report() the terminal settings it
 /// finds, takes the terminal back and (unless it keeps no settings of its
 /// own, as some shells do not) puts its own settings back, then waits for a word
 /// from the test (tell()): 'c' gives the terminal back to the job and
-/// continues it; 'k' ends it from the background as a shell's kill does
+/// continues it (fg); 'b' continues it in the background, keeping the
+/// terminal (bg); 'k' ends it from the background as a shell's kill does
 /// (SIGTERM, then SIGCONT), keeping the terminal. The shell ends with the
 /// job's exit status, or 100 plus the signal that ended the job; with 122
 /// when the job, ended from the background, stopped again on its way out
@@ -174,9 +177,10 @@ class JobShell {
  public:
   enum class Settings { putBack, keptNone };
   enum class Start { foreground, background };
+  enum class Output { terminal, pipe };
   JobShell(PseudoTerminal& pty, const std::vector<std::string>& options, Settings settings = Settings::putBack,
-           Start start = Start::foreground)
-      : pipes_(makePipes()), shell_(withSeed(options), [&] { run(pty, settings, start); }) {
+           Start start = Start::foreground, Output output = Output::terminal)
+      : pipes_(makePipes()), shell_(withSeed(options), [&] { run(pty, settings, start, output); }) {
     if (!pipes_) ADD_FAILURE() << "no pipes for the shell: " << strerror(errno);
     close(report_[1]);
     close(command_[0]);
@@ -207,7 +211,7 @@ class JobShell {
   bool makePipes() { return pipe(report_) == 0 && pipe(command_) == 0; }
 
   /// In the child: the shell, which forks the job and returns in it.
-  void run(const PseudoTerminal& pty, Settings settings, Start start) {
+  void run(const PseudoTerminal& pty, Settings settings, Start start, Output output) {
     pty.becomeControllingTerminal();
     struct termios shellSettings;
     tcgetattr(pty.slave(), &shellSettings);
@@ -226,7 +230,7 @@ class JobShell {
       sigprocmask(SIG_BLOCK, &ttou, nullptr);
       if (start == Start::foreground) tcsetpgrp(pty.slave(), getpid());
       sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
-      pty.attach(true, true);
+      pty.attach(true, output == Output::terminal);
       pty.closeInChild();
       for (int fd : {report_[0], report_[1], command_[0], command_[1]}) close(fd);
       return;  // the job goes on to run the program
@@ -261,7 +265,7 @@ class JobShell {
       if (word == 'k') {
         killed = true;
         kill(-job, SIGTERM);
-      } else {
+      } else if (word == 'c') {
         tcsetpgrp(pty.slave(), job);
       }
       kill(-job, SIGCONT);
@@ -276,18 +280,124 @@ class JobShell {
   pid_t jobGroup_ = 0;
 };
 
-TEST(Keyboard, StoppedWithCtrlZTheTerminalIsPutBackAndTheKeyModeReturnsOnContinue) {
+// Ctrl-Z at a pause: the key mode is put back and, after colour codes, the
+// default rendition written, so that the shell has its own terminal; fg
+// brings the key mode back first and then the prompt as it was written, and
+// the key typed then is read at once. Continued in the background (bg)
+// first, the job leaves the terminal alone until fg.
+TEST(Keyboard, StoppedWithCtrlZAtAPauseTheShellHasItsTerminalAndFgBringsThePromptAndKeysBack) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::string atStop;   // written when the job stops
+    std::string resumed;  // written when it is back in the foreground
+    bool backgroundFirst;
+  };
+  const std::string prompt(kPausePromptText);
+  const std::string ansiPrompt = "\x1b[00;35m" + prompt + "\x1b[00;01;33m";
+  const Case cases[] = {
+      {"no colours", {"/MY40", "/PR2"}, "", prompt, false},
+      {"ANSI sequences", {"/A", "/MY40", "/PR2"}, "\x1b[0m", ansiPrompt, false},
+      {"control-code pairs", {"/A2", "/MY40", "/PR2"}, "", "\x03" "3" + prompt + "\x03" "2", false},
+      {"ANSI sequences, bg before fg", {"/A", "/MY40", "/PR2"}, "\x1b[0m", ansiPrompt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string expected = inProcess(c.options, {'q'});
+    // Up to the wait at the first pause: the prompt and the colour after it.
+    const std::string beforeWait = expected.substr(0, expected.find("\b \b"));
+    PseudoTerminal pty;
+    JobShell shell(pty, c.options);
+    ChildProcess& child = shell.process();
+    const std::string& screen = child.text(pty.master());
+    const auto seenBytes = [&](std::size_t n) { return child.collectUntil([&] { return screen.size() >= n; }); };
+    ASSERT_TRUE(reachPause(child, pty.master(), pty, 1));
+    pty.type("\x1a");  // Ctrl-Z
+    EXPECT_EQ(shell.report(), "stopped, put back\n");
+    ASSERT_TRUE(seenBytes(beforeWait.size() + c.atStop.size()));
+    EXPECT_EQ(screen, beforeWait + c.atStop);
+    if (c.backgroundFirst) {
+      // It goes on to read the key, from the background: the terminal stops it.
+      shell.tell('b');
+      EXPECT_EQ(shell.report(), "stopped, put back\n");
+      EXPECT_EQ(screen, beforeWait + c.atStop);
+    }
+    shell.tell('c');
+    ASSERT_TRUE(seenBytes(beforeWait.size() + c.atStop.size() + c.resumed.size()));
+    EXPECT_EQ(screen, beforeWait + c.atStop + c.resumed);
+    EXPECT_TRUE(pty.inKeyMode());  // before the prompt was shown again
+    pty.type("q");
+    answerPauses(child, pty.master(), pty, {}, expected, 2);
+    EXPECT_TRUE(child.exitedWith(0)) << child.describeStatus();
+    EXPECT_TRUE(pty.asBefore());
+    EXPECT_EQ(screen, beforeWait + c.atStop + c.resumed + expected.substr(beforeWait.size()));
+  }
+}
+
+// Stopped in the middle of the babble (here while it waits for a terminal
+// that takes no more, so that the stop comes between two of its bytes), the
+// job resets the rendition, and on fg writes the babble's colour again
+// before the rest: nothing else is added, nothing lost.
+TEST(Keyboard, StoppedDuringTheBabbleTheColourComesBackWithTheJob) {
+  const std::vector<std::string> options = {"/A", "/MY3000"};
+  const std::string expected = inProcess(options, {});
   PseudoTerminal pty;
-  const std::vector<std::string> options = {"/MY40", "/PR2"};
   JobShell shell(pty, options);
   ChildProcess& child = shell.process();
-  ASSERT_TRUE(reachPause(child, pty.master(), pty, 1));
-  pty.type("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(test_support::waitUntilAsleep("/proc/" + std::to_string(shell.jobGroup()), std::chrono::seconds(20)));
+  ASSERT_EQ(kill(-shell.jobGroup(), SIGTSTP), 0);
   EXPECT_EQ(shell.report(), "stopped, put back\n");
   shell.tell('c');
-  ASSERT_TRUE(child.collectUntil([&] { return pty.inKeyMode(); }));
-  pty.type("q");
+  EXPECT_TRUE(child.exitedWith(0)) << child.describeStatus();
+  std::string screen = child.text(pty.master());
+  const std::string added = "\x1b[0m\x1b[00;01;33m";
+  const std::size_t at = screen.find(added);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_GT(at, expected.find("\x1b[00;01;33m"));  // in the babble
+  screen.erase(at, added.size());
+  EXPECT_EQ(screen, expected);
+}
+
+// Into a pipe, a stop and fg change nothing in standard output: the prompt
+// that the terminal shows during the wait is shown there again after fg,
+// and erased there after the key.
+TEST(Keyboard, StoppedAtAPauseWithOutputIntoAPipeTheOutputIsUnchanged) {
+  const std::vector<std::string> options = {"/A", "/MY40", "/PR2"};
   const std::string expected = inProcess(options, {'q'});
+  const std::string prompt(kPausePromptText);
+  PseudoTerminal pty;
+  JobShell shell(pty, options, JobShell::Settings::putBack, JobShell::Start::foreground, JobShell::Output::pipe);
+  ChildProcess& child = shell.process();
+  ASSERT_TRUE(reachPause(child, pty.master(), pty, 1));
+  pty.type("\x1a");
+  EXPECT_EQ(shell.report(), "stopped, put back\n");
+  EXPECT_EQ(child.text(pty.master()), prompt);
+  shell.tell('c');
+  ASSERT_TRUE(reachPause(child, pty.master(), pty, 2));
+  pty.type("q");
+  answerPauses(child, pty.master(), pty, {}, expected, 2);
+  EXPECT_TRUE(child.exitedWith(0)) << child.describeStatus();
+  EXPECT_TRUE(pty.asBefore());
+  EXPECT_EQ(child.out(), expected);
+  std::string shown = prompt;  // the first prompt, before the stop
+  for (std::size_t n = countOf(expected, prompt); n > 0; --n) {
+    shown += prompt;
+    for (std::size_t i = 0; i < prompt.size(); ++i) shown += "\b \b";
+  }
+  EXPECT_EQ(child.text(pty.master()), shown);
+}
+
+// A continue that follows no stop (kill -CONT) adds nothing and leaves the
+// key mode on.
+TEST(Keyboard, AContinueWithoutAStopChangesNothing) {
+  PseudoTerminal pty;
+  const std::vector<std::string> options = {"/A", "/MY40", "/PR2"};
+  const std::string expected = inProcess(options, {'q'});
+  ChildProcess child = startOnTerminal(pty, options);
+  child.watch(pty.master());
+  ASSERT_TRUE(reachPause(child, pty.master(), pty, 1));
+  kill(child.pid(), SIGCONT);
+  pty.type("q");
   answerPauses(child, pty.master(), pty, {}, expected, 2);
   EXPECT_TRUE(child.exitedWith(0)) << child.describeStatus();
   EXPECT_TRUE(pty.asBefore());

@@ -17,6 +17,7 @@
 #include "support/child_process.h"
 #include "driver/program.h"
 #include "support/scripted_platform.h"
+#include "support/task_state.h"
 
 namespace jabberix {
 namespace {
@@ -38,17 +39,27 @@ TEST(NonBlocking, ASlowReaderOfStandardOutputGetsEveryByte) {
   const std::vector<std::string> options = {"/MY20000"};
   const std::string expected = inProcess(options);
   ChildProcess child({"--seed=" + std::to_string(kSeed), "/MY20000"}, [] { makeNonBlocking(1); });
-  // The reader takes what is there only every few milliseconds, so the
-  // pipe is full most of the time.
+  // The reader takes what is there only once the program sleeps, waiting
+  // for room in the full pipe, or has ended.
+  const std::string task = "/proc/" + std::to_string(child.pid());
+  unsigned waits = 0;
   child.collectUntil([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    // Done once the program has ended; it is reaped, and the rest of its
-    // output read, below.
-    siginfo_t info{};
-    return waitid(P_PID, static_cast<id_t>(child.pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == child.pid();
+    for (;;) {
+      // Done once the program has ended; it is reaped, and the rest of its
+      // output read, below.
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(child.pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          info.si_pid == child.pid())
+        return true;
+      if (test_support::sleepsInTheKernel(task)) {
+        ++waits;
+        return false;
+      }
+      std::this_thread::yield();
+    }
   });
   EXPECT_TRUE(child.exitedWith(0)) << child.describeStatus();
+  EXPECT_GT(waits, 1u) << "the program never waited for room";
   EXPECT_EQ(child.err(), "");
   EXPECT_EQ(child.out(), expected);
 }
@@ -74,8 +85,10 @@ TEST(NonBlocking, StandardInputThatComesSlowlyIsReadWhole) {
   struct sigaction ignore {}, old {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &old);
+  // Each piece comes only once the program sleeps, waiting for it.
+  const std::string task = "/proc/" + std::to_string(child.pid());
   for (const std::string& piece : pieces) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(test_support::waitUntilAsleep(task, std::chrono::seconds(20)));
     EXPECT_EQ(write(feed[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
   }
   close(feed[1]);

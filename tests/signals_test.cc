@@ -1,8 +1,7 @@
 // Signals that end the built program: each one, sent while a pause waits on
 // a pseudo-terminal, leaves the terminal as it was and ends the program by
-// that same signal; sent at a random moment to a run that writes into a
-// pipe, it ends the run by that signal (or comes after the run ended) and
-// never hangs it; nor does a terminal that takes no more output, on which
+// that same signal; sent at a random moment of a run that writes into a
+// pipe, it ends the run by that signal and never hangs it; nor does a terminal that takes no more output, on which
 // the last writes are given up. Setting the actions up leaves an ignored
 // signal ignored and the mask as it was. A write beyond the file-size limit
 // is reported.
@@ -81,23 +80,22 @@ TEST(Signals, EachEndingSignalAtAPauseRestoresTheTerminalAndEndsTheRunByIt) {
 }
 
 TEST(Signals, EachEndingSignalAtARandomMomentOfARunIntoAPipeEndsItByThatSignal) {
-  // The moments are drawn anew on every run of the tests; a failure names
-  // the seed that drew them.
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE("moments drawn from seed " + std::to_string(seed));
-  std::mt19937 draw(seed);
-  std::uniform_int_distribution<int> microseconds(0, 40000);
+  // The moments are counted in bytes of output read, drawn from a fixed
+  // seed so that a failure replays. A run writes 5.3 MB, and it cannot get
+  // more than a pipe's and a block's worth ahead of the reader: every
+  // moment comes while it still runs, after its first byte.
+  constexpr unsigned kSeed = 20270104;
+  SCOPED_TRACE("moments drawn from seed " + std::to_string(kSeed));
+  std::mt19937 draw(kSeed);
+  std::uniform_int_distribution<std::size_t> bytes(1, 4000000);
   for (int round = 0; round < 3; ++round) {
     for (const NamedSignal& s : endingSignals()) {
-      const int delay = microseconds(draw);
-      SCOPED_TRACE(std::string(s.name) + " after " + std::to_string(delay) + " us");
+      const std::size_t after = bytes(draw);
+      SCOPED_TRACE(std::string(s.name) + " after " + std::to_string(after) + " bytes");
       ChildProcess child({"--seed=7", "/MY100000", "/P5"}, noCoreFiles);
-      std::this_thread::sleep_for(std::chrono::microseconds(delay));
+      ASSERT_TRUE(child.collectUntil([&] { return child.out().size() >= after; }));
       kill(child.pid(), s.sig);
-      const int status = child.wait();
-      const bool bySignal = WIFSIGNALED(status) && WTERMSIG(status) == s.sig;
-      const bool finishedFirst = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-      EXPECT_TRUE(bySignal || finishedFirst) << child.describeStatus();
+      EXPECT_TRUE(child.killedBy(s.sig)) << child.describeStatus();
       EXPECT_EQ(child.err(), "");
     }
   }

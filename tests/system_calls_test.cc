@@ -30,7 +30,7 @@
 #include "platform/fd_source.h"
 #include "platform/linux_keyboard.h"
 #include "platform/linux_platform.h"
-#include "platform/random_pool.h"
+#include "platform/linux_random_pool.h"
 #include "support/task_state.h"
 
 // The kernel's random source as this test binary sees it: the real one,
@@ -207,11 +207,11 @@ TEST(SystemCalls, AnInterruptedKeyWaitWaitsOn) {
 }
 
 TEST(SystemCalls, AnInterruptedWaitAfterEscStillTakesTheWholeCursorKey) {
-  // After Esc the reader waits about 30 ms for the rest of a cursor key.
-  // That wait is interrupted, made again, and then the rest comes: the key
-  // is a cursor key (0), not Esc. The wait is short, so a helper that comes
-  // too late (on a busy machine) spoils an attempt, which is then repeated;
-  // a wait that gives up when interrupted spoils every attempt.
+  // After Esc the reader waits a while for the rest of a cursor key. That
+  // wait is interrupted, made again, and then the rest comes: the key is a
+  // cursor key (0), not Esc. The wait is made as long as the test's
+  // patience, so that no schedule of the helper decides the outcome; a wait
+  // that gives up when interrupted returns Esc at once.
   auto inPoll = [](long call) {
 #ifdef SYS_poll
     if (call == SYS_poll) return true;
@@ -221,38 +221,38 @@ TEST(SystemCalls, AnInterruptedWaitAfterEscStillTakesTheWholeCursorKey) {
   if (readFirstLine(threadTask(gettid()) + "/syscall").empty()) GTEST_SKIP() << "the kernel does not show system calls";
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  bool shown = false;
-  for (int attempt = 0; attempt < 8 && !shown; ++attempt) {
-    tcflush(slave, TCIOFLUSH);
-    InterruptHandler handler;
-    const pid_t self = gettid();
-    const pthread_t thread = pthread_self();
-    std::atomic<bool> done{false};
-    bool again = false;
-    std::thread helper([&] {
-      if (!waitUntilAsleep(threadTask(self))) return;  // in the wait for Esc
-      writeAll(master, "\x1b");
-      // Asleep in the short wait after Esc, interrupted, and asleep in it again.
-      const auto deadline = std::chrono::steady_clock::now() + kPatience;
-      while (!done && !inPoll(sleepingCall(threadTask(self))) && std::chrono::steady_clock::now() < deadline) {
-      }
-      if (done) return;
-      pthread_kill(thread, kInterrupt);
-      while (!done && gInterruptions == 0) {
-      }
-      while (!done && !inPoll(sleepingCall(threadTask(self))) && std::chrono::steady_clock::now() < deadline) {
-      }
-      if (done) return;
-      again = true;
-      writeAll(master, "[A");
-    });
-    const int key = readTerminalKey(slave);
-    done = true;
-    helper.join();
-    if (again && key == 0) shown = true;
-  }
-  EXPECT_TRUE(shown) << "an interrupted wait after Esc gave up in every attempt";
-  close(master);
+  const int gapMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(kPatience).count());
+  InterruptHandler handler;
+  const pid_t self = gettid();
+  const pthread_t thread = pthread_self();
+  std::atomic<bool> done{false};
+  bool reached = false;
+  std::thread helper([&] {
+    if (!waitUntilAsleep(threadTask(self))) return;  // in the wait for Esc
+    writeAll(master, "\x1b");
+    // Asleep in the wait after Esc, interrupted, and asleep in it again.
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    auto untilInPoll = [&] {
+      while (!done && !inPoll(sleepingCall(threadTask(self))) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      return !done && std::chrono::steady_clock::now() < deadline;
+    };
+    if (!untilInPoll()) return;
+    pthread_kill(thread, kInterrupt);
+    while (!done && gInterruptions == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (!untilInPoll()) return;
+    reached = true;
+    // The rest of the key, then the terminal hangs up: the end of the
+    // sequence, which would otherwise take a whole wait to tell.
+    writeAll(master, "[A");
+    close(master);
+  });
+  const int key = readTerminalKey(slave, gapMs);
+  done = true;
+  helper.join();
+  EXPECT_TRUE(reached) << "the wait after Esc was not made again after the signal";
+  EXPECT_EQ(key, 0);
+  if (!reached) close(master);
   close(slave);
 }
 
@@ -445,14 +445,12 @@ TEST(SystemCalls, AnOwnedSourceClosesItsDescriptorOnceAndABorrowedOneNever) {
 // --- The kernel's random source ---------------------------------------------
 
 /// The unpredictable bytes of a run without a seed, after the kernel's
-/// source gave the scripted answers: the pool as it is filled through the
-/// system call (where the kernel offers its source in process too, a run's
-/// pool is filled from there, with the same handling of its answers).
+/// source gave the scripted answers.
 std::string unpredictableBytes(std::deque<RandomReply> replies, std::size_t count) {
   gRandomReplies = std::move(replies);
   gRandomNext = 0;
   gRandomCalls = 0;
-  RandomPool pool(getrandom);
+  RandomPool pool;
   std::string bytes;
   for (std::size_t i = 0; i < count; ++i) bytes.push_back(static_cast<char>(pool.take()));
   EXPECT_TRUE(gRandomReplies.empty()) << gRandomReplies.size() << " answers were not asked for";

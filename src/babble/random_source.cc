@@ -1,10 +1,6 @@
 #include "babble/random_source.h"
 
 #include <optional>
-#include <type_traits>
-
-#include "platform/random_pool.h"
-#include "platform/system_clock.h"
 
 namespace jabberix {
 
@@ -12,212 +8,11 @@ namespace {
 
 std::uint32_t sq(std::uint32_t x) { return x * x; }
 
-/// The clock as a platform without a clock of its own to hand offers it:
-/// through its calls.
-struct PlatformCalls {
-  Platform& platform;
-  std::uint32_t hundredths() { return platform.hundredthsSinceMidnight(); }
-  std::uint32_t ticks() { return platform.timerTicks(); }
-};
+/// Hundredths of a second since midnight, modulo 65536.
+std::uint32_t timeOfDayValue(Platform& platform) { return platform.hundredthsSinceMidnight() % 65536u; }
 
-/// The system clock once it keeps itself: each reading a load of what its
-/// keeper last stored (through the kernel while the keeper is parked).
-struct KeptClock {
-  SystemClock& clock;
-  std::uint32_t hundredths() const { return clock.keptHundredths(); }
-  std::uint32_t ticks() const { return ticksFromHundredths(hundredths()); }
-};
-
-/// Calls read(clock) with the clock the platform reads: its virtual clock
-/// or its system clock directly, else its calls. The random source reads
-/// the clock several times a sentence, and a call through the platform on
-/// top of each reading of the system clock cost a run without --seed 2 to
-/// 3% of its time. Either way the readings are the same.
-template <class Read>
-decltype(auto) withClock(Platform& platform, Read read) {
-  if (VirtualClock* clock = platform.virtualClock()) return read(*clock);
-  if (SystemClock* clock = platform.systemClock()) {
-    if (clock->kept()) {
-      KeptClock kept{*clock};
-      return read(kept);
-    }
-    return read(*clock);
-  }
-  PlatformCalls calls{platform};
-  return read(calls);
-}
-
-template <class Clock>
-std::uint32_t timeOfDayValueOf(Clock& clock) {
-  return clock.hundredths() % 65536u;
-}
-
-template <class Clock>
-std::uint8_t tickLow(Clock& clock) {
-  return static_cast<std::uint8_t>(clock.ticks());
-}
-
-/// The unpredictable byte, if the platform has one: from its random pool
-/// directly, else through its call.
-std::optional<std::uint8_t> unpredictableByte(Platform& platform) {
-  if (RandomPool* pool = platform.randomPool()) return pool->take();
-  return platform.unpredictableByte();
-}
-
-/// randomBelow(r, 65535) without the division: the upper half of the seed
-/// is below 65536, so 65535 alone is taken to 0.
-std::uint16_t drawBelow65535(RandomSource& r) {
-  advanceSeed(r);
-  const std::uint32_t v = r.seed >> 16;
-  return static_cast<std::uint16_t>(v == 65535u ? 0u : v);
-}
-
-/// The seed a variant of the stirring step puts in place before its draws:
-///   sq(X) + sq(Y) + Z + s
-/// of the seed s, the accumulator a and the clock's readings t1 and t2,
-/// each of X, Y and Z the sum of those its masks keep. Variants 0, 1 and 7
-/// keep none and so leave the seed as it is. The variant moves on at every
-/// step; taken by a switch, it was an indirect jump that a run's mix of
-/// branches mispredicted in three steps of four.
-struct StirVariant {
-  std::uint32_t readings;  ///< of the clock, made before the draws
-  std::uint32_t xs, xa, xt1, ys, ya, zt1, zt2, za;
-};
-
-constexpr std::uint32_t K = ~0u;
-constexpr StirVariant kStirVariants[8] = {
-    {0, 0, 0, 0, 0, 0, 0, 0, 0},  // s
-    {0, 0, 0, 0, 0, 0, 0, 0, 0},  // s
-    {2, K, 0, K, K, 0, 0, K, 0},  // sq(s + t1) + sq(s) + t2 + s
-    {2, K, 0, K, 0, K, 0, K, 0},  // sq(s + t1) + sq(a) + t2 + s
-    {1, K, 0, 0, 0, 0, K, 0, K},  // sq(s) + t1 + s + a
-    {1, K, K, 0, K, 0, K, 0, 0},  // sq(s + a) + sq(s) + t1 + s
-    {2, 0, K, K, K, 0, 0, K, 0},  // sq(a + t1) + sq(s) + t2 + s
-    {0, 0, 0, 0, 0, 0, 0, 0, 0},  // s
-};
-
-std::uint32_t variantSeed(const StirVariant& v, std::uint32_t s, std::uint32_t a, std::uint32_t t1,
-                          std::uint32_t t2) {
-  std::uint32_t x = (s & v.xs) + (a & v.xa) + (t1 & v.xt1);
-  std::uint32_t y = (s & v.ys) + (a & v.ya);
-  std::uint32_t z = (t1 & v.zt1) + (t2 & v.zt2) + (a & v.za);
-  return sq(x) + sq(y) + z + s;
-}
-
-/// The seed from the rotation of its low half by the tick reading's top
-/// four bits, and the unpredictable byte added.
-std::uint32_t rotatedWithByte(std::uint32_t seed, std::uint8_t ticks, std::uint8_t byte) {
-  std::uint8_t rotation = static_cast<std::uint8_t>(ticks / 16u);
-  return (rotateRight16(static_cast<std::uint16_t>(seed), rotation) + byte) % 65536u;
-}
-
-/// The stirring step on a clock read through calls: the system clock or the
-/// platform's.
-template <class Clock>
-void stirSeedWith(RandomSource& r, Clock& clock, Platform& platform) {
-  // A reading of the system clock is a call into the kernel's shared
-  // object. The byte and the ticks of steps 3 and 4 are taken before the
-  // draws that come first in the step, which need neither: the calls then
-  // overlap the draws' arithmetic, and the readings are the same ones in
-  // the same order.
-  constexpr bool kReadEarly = std::is_same_v<Clock, SystemClock>;
-  const StirVariant& variant = kStirVariants[r.stirCounter % 8u];
-  std::uint32_t t1 = 0, t2 = 0;
-  if (variant.readings >= 1) t1 = timeOfDayValueOf(clock);
-  if (variant.readings >= 2) t2 = timeOfDayValueOf(clock);
-  r.seed = variantSeed(variant, r.seed, r.stirAccumulator, t1, t2);
-  std::optional<std::uint8_t> byte;
-  std::uint8_t ticks = 0;
-  if constexpr (kReadEarly) {
-    byte = unpredictableByte(platform);
-    ticks = tickLow(clock);
-  }
-  std::uint16_t r1 = drawBelow65535(r);
-  std::uint16_t r2 = drawBelow65535(r);
-  r.stirAccumulator = (r2 * 256u + r1) % 65536u;
-  std::uint16_t r3 = drawBelow65535(r);
-  std::uint16_t r4 = drawBelow65535(r);
-  if constexpr (!kReadEarly) {
-    byte = unpredictableByte(platform);
-    ticks = tickLow(clock);
-  }
-  // A reproducible run has no unpredictable byte: it takes one from the
-  // two draws just made.
-  r.seed = rotatedWithByte(r.seed, ticks, byte.value_or(static_cast<std::uint8_t>((r3 ^ r4) % 256u)));
-  if (randomBelow(r, 5) == 0) {
-    std::uint32_t t3 = timeOfDayValueOf(clock);
-    if (t3 % 3u == 0) r.seed += clock.ticks() & 0xFFFFu;
-  }
-  ++r.stirCounter;
-}
-
-/// The stirring step of a reproducible run, on its virtual clock: the same
-/// readings, each the one after the one before, taken without a branch on
-/// how many the step makes. Such a run has no unpredictable byte, and the
-/// platform is not asked for one.
-void stirSeedWith(RandomSource& r, VirtualClock& clock, Platform&) {
-  const StirVariant& variant = kStirVariants[r.stirCounter % 8u];
-  std::uint32_t h = clock.peek();
-  const std::uint32_t t1 = h % 65536u;
-  const std::uint32_t t2 = VirtualClock::after(h, 1) % 65536u;
-  h = VirtualClock::after(h, variant.readings);
-  r.seed = variantSeed(variant, r.seed, r.stirAccumulator, t1, t2);
-  std::uint16_t r1 = drawBelow65535(r);
-  std::uint16_t r2 = drawBelow65535(r);
-  r.stirAccumulator = (r2 * 256u + r1) % 65536u;
-  std::uint16_t r3 = drawBelow65535(r);
-  std::uint16_t r4 = drawBelow65535(r);
-  const auto ticks = static_cast<std::uint8_t>(ticksFromHundredths(h));
-  h = VirtualClock::after(h, 1);
-  r.seed = rotatedWithByte(r.seed, ticks, static_cast<std::uint8_t>((r3 ^ r4) % 256u));
-  // The rest by a branch, as it is taken one step in five: made with masks
-  // it put its arithmetic into every step and measured no faster.
-  std::uint32_t readings = variant.readings + 1u;
-  if (randomBelow(r, 5) == 0) {
-    ++readings;
-    if ((h % 65536u) % 3u == 0) {
-      r.seed += ticksFromHundredths(VirtualClock::after(h, 1)) & 0xFFFFu;
-      ++readings;
-    }
-  }
-  clock.skip(readings);
-  ++r.stirCounter;
-}
-
-/// The stirring step on a system clock that keeps itself. Its readings are
-/// loads, and those before the draws are taken as the virtual clock's are,
-/// without a branch on how many the variant makes: a load for each of the
-/// three there can be, the ones the variant does not make left unused.
-/// Those it makes are the first of them in order, each a load of its own;
-/// the branches on the variant, which the predictor could not learn amid a
-/// sentence's, were the other half of what a run without --seed cost more.
-/// While the keeper is parked (some load is kParked) the step is the one
-/// that reads the clock at each of its readings, and wakes it.
-void stirSeedWith(RandomSource& r, KeptClock& clock, Platform& platform) {
-  const StirVariant& variant = kStirVariants[r.stirCounter % 8u];
-  const std::uint32_t h[3] = {clock.clock.loadKept(), clock.clock.loadKept(), clock.clock.loadKept()};
-  // One test for the three: a reading is below 2^24, kParked is not.
-  static_assert(kHundredthsPerDay <= (1u << 24) && SystemClock::kParked >= (1u << 24));
-  if ((h[0] | h[1] | h[2]) >= (1u << 24)) [[unlikely]] {
-    stirSeedWith<KeptClock>(r, clock, platform);  // the template: a reading at a time
-    return;
-  }
-  clock.clock.markRead();
-  const std::optional<std::uint8_t> byte = unpredictableByte(platform);
-  r.seed = variantSeed(variant, r.seed, r.stirAccumulator, h[0] % 65536u, h[1] % 65536u);
-  std::uint16_t r1 = drawBelow65535(r);
-  std::uint16_t r2 = drawBelow65535(r);
-  r.stirAccumulator = (r2 * 256u + r1) % 65536u;
-  std::uint16_t r3 = drawBelow65535(r);
-  std::uint16_t r4 = drawBelow65535(r);
-  const auto ticks = static_cast<std::uint8_t>(ticksFromHundredths(h[variant.readings]));
-  r.seed = rotatedWithByte(r.seed, ticks, byte.value_or(static_cast<std::uint8_t>((r3 ^ r4) % 256u)));
-  if (randomBelow(r, 5) == 0) {
-    std::uint32_t t3 = clock.hundredths() % 65536u;
-    if (t3 % 3u == 0) r.seed += clock.ticks() & 0xFFFFu;
-  }
-  ++r.stirCounter;
-}
+/// The low 8 bits of the timer tick counter.
+std::uint8_t tickLow(Platform& platform) { return static_cast<std::uint8_t>(platform.timerTicks()); }
 
 }  // namespace
 
@@ -227,26 +22,66 @@ std::uint16_t rotateRight16(std::uint16_t value, std::uint8_t count) {
   return static_cast<std::uint16_t>((value >> shift) | (value << (16u - shift)));
 }
 
-std::uint32_t timeOfDayValue(Platform& platform) {
-  return withClock(platform, [](auto& clock) { return timeOfDayValueOf(clock); });
-}
-
 void reseedFromClock(RandomSource& r, Platform& platform) {
   TimeOfDay t = platform.timeOfDay();
   r.seed = (t.seconds * 256u + t.hundredths) * 65536u + (t.hours * 256u + t.minutes);
 }
 
 void stirSeed(RandomSource& r, Platform& platform) {
-  withClock(platform, [&](auto& clock) { stirSeedWith(r, clock, platform); });
+  // 1. The variant replaces the seed, every term formed from the seed and
+  // the accumulator as they stand; t1 is read before t2.
+  const std::uint32_t s = r.seed, a = r.stirAccumulator;
+  switch (r.stirCounter % 8u) {
+    case 2: {
+      const std::uint32_t t1 = timeOfDayValue(platform), t2 = timeOfDayValue(platform);
+      r.seed = sq(s + t1) + sq(s) + t2 + s;
+      break;
+    }
+    case 3: {
+      const std::uint32_t t1 = timeOfDayValue(platform), t2 = timeOfDayValue(platform);
+      r.seed = sq(s + t1) + sq(a) + t2 + s;
+      break;
+    }
+    case 4:
+      r.seed = sq(s) + timeOfDayValue(platform) + s + a;
+      break;
+    case 5:
+      r.seed = sq(s + a) + sq(s) + timeOfDayValue(platform) + s;
+      break;
+    case 6: {
+      const std::uint32_t t1 = timeOfDayValue(platform), t2 = timeOfDayValue(platform);
+      r.seed = sq(a + t1) + sq(s) + t2 + s;
+      break;
+    }
+    default:  // 0, 1 and 7 leave the seed as it is
+      break;
+  }
+  // 2. Two draws make the accumulator.
+  const std::uint16_t r1 = randomBelow(r, 65535);
+  const std::uint16_t r2 = randomBelow(r, 65535);
+  r.stirAccumulator = (r2 * 256u + r1) % 65536u;
+  // 3. Two more, and the unpredictable byte: a reproducible run has none,
+  // and takes one from these two draws.
+  const std::uint16_t r3 = randomBelow(r, 65535);
+  const std::uint16_t r4 = randomBelow(r, 65535);
+  const std::uint8_t b = platform.unpredictableByte().value_or(static_cast<std::uint8_t>((r3 ^ r4) % 256u));
+  // 4. The low half rotated by the top four bits of the tick, the byte added.
+  const std::uint8_t rotation = static_cast<std::uint8_t>(tickLow(platform) / 16u);
+  r.seed = (rotateRight16(static_cast<std::uint16_t>(r.seed), rotation) + b) % 65536u;
+  // 5. One step in five, on a time that is a multiple of 3, the tick word.
+  if (randomBelow(r, 5) == 0) {
+    const std::uint32_t t3 = timeOfDayValue(platform);
+    if (t3 % 3u == 0) r.seed += platform.timerTicks() & 0xFFFFu;
+  }
+  // 6.
+  ++r.stirCounter;
 }
 
 void mixSeedAfterOptions(RandomSource& r, Platform& platform) {
-  withClock(platform, [&](auto& clock) {
-    std::uint32_t t = timeOfDayValueOf(clock);
-    r.seed = sq(r.seed) + t + r.seed;
-    std::uint8_t rotation = static_cast<std::uint8_t>(tickLow(clock) / 16u);
-    r.seed = rotateRight16(static_cast<std::uint16_t>(r.seed), rotation);
-  });
+  const std::uint32_t t = timeOfDayValue(platform);
+  r.seed = sq(r.seed) + t + r.seed;
+  const std::uint8_t rotation = static_cast<std::uint8_t>(tickLow(platform) / 16u);
+  r.seed = rotateRight16(static_cast<std::uint16_t>(r.seed), rotation);
 }
 
 }  // namespace jabberix

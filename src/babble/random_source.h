@@ -33,15 +33,13 @@ inline std::uint16_t randomBelow(RandomSource& r, std::uint16_t n) {
 /// The 16-bit value rotated right by count + 1 positions.
 std::uint16_t rotateRight16(std::uint16_t value, std::uint8_t count);
 
-/// Hundredths of a second since midnight, modulo 65536.
-std::uint32_t timeOfDayValue(Platform& platform);
-
 /// seed := (seconds * 256 + hundredths) * 65536 + hours * 256 + minutes.
 void reseedFromClock(RandomSource& r, Platform& platform);
 
 /// One stirring step: one of eight variants by stirCounter, then five draws,
 /// the unpredictable byte (in a reproducible run, the low byte of the
-/// exclusive or of the third and fourth draws) and the tick counter.
+/// exclusive or of the third and fourth draws) and the tick counter. The
+/// time of day is read as hundredths since midnight modulo 65536.
 void stirSeed(RandomSource& r, Platform& platform);
 
 /// The mixing made once after the options: the time of day folded in and

@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/linux_platform.h"
-#include "support/plain_stir_seed.h"
 #include "support/scripted_platform.h"
 
 namespace jabberix {
@@ -69,6 +66,9 @@ TEST(RandomSource, FullRangeDrawNeverGivesItsBound) {
 }
 
 TEST(RandomSource, TimeOfDayValueAndReseed) {
+  // The time-of-day value, hundredths since midnight modulo 65536, as the
+  // mixing after the options takes it: from seed 0, and with the top four
+  // tick bits 15 (a rotation by 16), the seed becomes that value.
   struct Case {
     TimeOfDay time;
     std::uint32_t value;
@@ -80,7 +80,10 @@ TEST(RandomSource, TimeOfDayValueAndReseed) {
   for (const Case& c : cases) {
     ScriptedPlatform p;
     p.times.push_back(c.time);
-    EXPECT_EQ(timeOfDayValue(p), c.value) << int(c.time.hours) << ":" << int(c.time.minutes);
+    p.ticks.push_back(0xF0);
+    RandomSource r{.seed = 0};
+    mixSeedAfterOptions(r, p);
+    EXPECT_EQ(r.seed, c.value) << int(c.time.hours) << ":" << int(c.time.minutes);
   }
 
   ScriptedPlatform p;
@@ -145,39 +148,32 @@ TEST(RandomSource, StirSeedDrawsAndReadingsInOrder) {
   // no rotation it is added to the low half of the seed after the four
   // draws, and the fifth draw moves that on (177 gives the seed of the
   // first case, whose byte came from the draws).
-  RandomSource afterFour{.seed = 0};
-  for (int i = 0; i < 4; ++i) advanceSeed(afterFour);
-  for (std::uint8_t byte : {0, 177, 255}) {
+  // The four draws leave 870078620, whose low half is 22684.
+  struct ByteCase {
+    std::uint8_t byte;
+    std::uint32_t seed;  // (22684 + byte) mod 65536, advanced once
+  };
+  for (const ByteCase& c : {ByteCase{0, 3532794637u}, ByteCase{177, 1618309762u}, ByteCase{255, 3540888584u}}) {
     RecordingPlatform p;
     p.ticks.push_back(0xF0);
-    p.bytes.push_back(byte);
+    p.bytes.push_back(c.byte);
     RandomSource r{.seed = 0};
     stirSeed(r, p);
-    RandomSource expected{.seed = (afterFour.seed % 65536u + byte) % 65536u};
-    advanceSeed(expected);
-    EXPECT_EQ(r.seed, expected.seed) << int(byte);
+    EXPECT_EQ(r.seed, c.seed) << int(c.byte);
   }
 }
 
 // The seed each variant puts in place before the draws, checked through
-// the accumulator that the next two draws make of it.
+// the accumulator that the next two draws make of it (the values from a
+// model of the stirring written apart from the program), and the readings
+// of the time of day the variant makes before them.
 TEST(RandomSource, StirVariantsReplaceTheSeedAndReadTheClock) {
-  using Formula = std::function<std::uint32_t(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t)>;
-  auto sq = [](std::uint32_t x) { return x * x; };
   struct Variant {
     unsigned timeReadings;
-    Formula seed;  // (S, A, t1, t2)
+    std::uint32_t accumulator;
   };
-  const Variant variants[8] = {
-      {0, [](auto s, auto, auto, auto) { return s; }},
-      {0, [](auto s, auto, auto, auto) { return s; }},
-      {2, [&](auto s, auto, auto t1, auto t2) { return sq(s + t1) + sq(s) + t2 + s; }},
-      {2, [&](auto s, auto a, auto t1, auto t2) { return sq(s + t1) + sq(a) + t2 + s; }},
-      {1, [&](auto s, auto a, auto t1, auto) { return sq(s) + t1 + s + a; }},
-      {1, [&](auto s, auto a, auto t1, auto) { return sq(s + a) + sq(s) + t1 + s; }},
-      {2, [&](auto s, auto a, auto t1, auto t2) { return sq(a + t1) + sq(s) + t2 + s; }},
-      {0, [](auto s, auto, auto, auto) { return s; }},
-  };
+  const Variant variants[8] = {{0, 32591}, {0, 32591}, {2, 60870}, {2, 63546},
+                               {1, 4694},  {1, 1186},  {2, 48641}, {0, 32591}};
   const std::uint32_t s = 0xDEADBEEF, a = 0x1357;
   const TimeOfDay time1{0, 0, 12, 34}, time2{0, 1, 2, 3};  // 1234 and 6203
   for (unsigned v = 0; v < 8; ++v) {
@@ -185,11 +181,7 @@ TEST(RandomSource, StirVariantsReplaceTheSeedAndReadTheClock) {
     p.times = {time1, time2};
     RandomSource r{.seed = s, .stirAccumulator = a, .stirCounter = static_cast<std::uint16_t>(v)};
     stirSeed(r, p);
-
-    RandomSource probe{.seed = variants[v].seed(s, a, 1234, 6203)};
-    unsigned r1 = randomBelow(probe, 65535);
-    unsigned r2 = randomBelow(probe, 65535);
-    EXPECT_EQ(r.stirAccumulator, (r2 * 256 + r1) % 65536) << "variant " << v;
+    EXPECT_EQ(r.stirAccumulator, variants[v].accumulator) << "variant " << v;
 
     unsigned before = 0;
     while (before < p.log.size() && p.log[before] == "time") ++before;
@@ -267,7 +259,7 @@ TEST(VirtualClock, StartsAtTheSeedAndStepsAtEveryReading) {
     EXPECT_EQ(int(t.seconds), 52);
     EXPECT_EQ(int(t.hundredths), 95);
     EXPECT_EQ(p->timerTicks(), 161545u);  // 887296 * 1573040 / 8640000
-    EXPECT_EQ(timeOfDayValue(*p), 887297u % 65536u);
+    EXPECT_EQ(p->hundredthsSinceMidnight(), 887297u);
   }
 
   // The last hundredth of the day, then midnight.
@@ -285,225 +277,51 @@ TEST(VirtualClock, StartsAtTheSeedAndStepsAtEveryReading) {
   EXPECT_EQ(day.timerTicks(), 10u);
 }
 
-// A reproducible run's random source reads the virtual clock directly; the
-// same clock read through the platform's calls gives the same seeds.
-TEST(VirtualClock, ReadDirectlyGivesTheSeedsOfTheCalls) {
-  for (std::uint32_t start : {0u, 8639990u, 4294967295u}) {
-    LinuxPlatform direct(start);
-    ScriptedPlatform called(start);
-    ASSERT_NE(direct.virtualClock(), nullptr);
-    ASSERT_EQ(called.virtualClock(), nullptr);
-    RandomSource a{.seed = start}, b{.seed = start};
-    mixSeedAfterOptions(a, direct);
-    mixSeedAfterOptions(b, called);
-    for (int i = 0; i < 100000; ++i) {
-      stirSeed(a, direct);
-      stirSeed(b, called);
-      ASSERT_EQ(a.seed, b.seed) << "start " << start << " step " << i;
-      ASSERT_EQ(a.stirAccumulator, b.stirAccumulator);
-    }
-    EXPECT_EQ(direct.timerTicks(), called.timerTicks());  // both clocks read as often
-  }
-  EXPECT_EQ(LinuxPlatform(std::nullopt).virtualClock(), nullptr);
-}
-
-}  // namespace
-}  // namespace jabberix
-
-namespace jabberix {
-namespace {
-
-/// A real clock of the test's own, one per N: every reading 2.345678 ms
-/// after the one before, from five seconds before a midnight in UTC, so
-/// that the hundredths, the seconds and the day all move on.
-template <int N>
-struct FakeRealClock {
-  static inline long long nanoseconds = 86395LL * 1000000000LL;
-  static inline std::size_t readings = 0;
-  static int read(clockid_t, struct timespec* now) {
-    ++readings;
-    nanoseconds += 2345678;
-    *now = {static_cast<std::time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
-    return 0;
-  }
-  /// The kernel's bytes: counting, in short answers.
-  static inline std::uint8_t next = 0;
-  static ssize_t fetch(void* buffer, std::size_t size, unsigned) {
-    const std::size_t n = size < 1000 ? size : 1000;
-    for (std::size_t i = 0; i < n; ++i) static_cast<std::uint8_t*>(buffer)[i] = next++;
-    return static_cast<ssize_t>(n);
-  }
-};
-
-long utcSecondOfDay(std::time_t t) { return static_cast<long>(t % 86400); }
-
-/// A platform on a system clock and a random pool of the test's own, which
-/// it either hands to the random source to read directly, as the Linux
-/// platform does, or offers only through its calls.
-class SystemClockPlatform : public ScriptedPlatform {
- public:
-  SystemClockPlatform(SystemClock::ReadFunction read, RandomPool::FetchFunction fetch, bool direct)
-      : clock_(read, CLOCK_REALTIME_COARSE, LocalOffset(utcSecondOfDay)), pool_(fetch) {
-    if (direct) {
-      readsSystemClock(&clock_);
-      takesFromRandomPool(&pool_);
-    }
-  }
-  /// The clock kept by hand, moved on by refresh() alone.
-  void keepClock() { ASSERT_TRUE(clock_.startKeeping(false)); }
-  void refreshClock() { clock_.refresh(); }
-  void parkClock() { clock_.park(); }
-  TimeOfDay timeOfDay() override { return clock_.timeOfDay(); }
-  std::uint32_t hundredthsSinceMidnight() override { return clock_.hundredths(); }
-  std::uint32_t timerTicks() override { return clock_.ticks(); }
-  std::optional<std::uint8_t> unpredictableByte() override { return pool_.take(); }
-
- private:
-  SystemClock clock_;
-  RandomPool pool_;
-};
-
-// A run without a seed reads the system clock and the random pool directly;
-// the same clock and pool read through the platform's calls give the same
-// seeds from the same number of readings.
-TEST(SystemClock, ReadDirectlyGivesTheSeedsOfTheCalls) {
-  SystemClockPlatform direct(FakeRealClock<0>::read, FakeRealClock<0>::fetch, true);
-  SystemClockPlatform called(FakeRealClock<1>::read, FakeRealClock<1>::fetch, false);
-  ASSERT_NE(direct.systemClock(), nullptr);
-  ASSERT_NE(direct.randomPool(), nullptr);
-  ASSERT_EQ(called.systemClock(), nullptr);
-  ASSERT_EQ(called.randomPool(), nullptr);
-  RandomSource a, b;
-  reseedFromClock(a, direct);
-  reseedFromClock(b, called);
-  mixSeedAfterOptions(a, direct);
-  mixSeedAfterOptions(b, called);
-  ASSERT_EQ(a.seed, b.seed);
-  for (int i = 0; i < 200000; ++i) {
-    stirSeed(a, direct);
-    stirSeed(b, called);
-    ASSERT_EQ(a.seed, b.seed) << "step " << i;
-    ASSERT_EQ(a.stirAccumulator, b.stirAccumulator);
-    ASSERT_EQ(timeOfDayValue(direct), timeOfDayValue(called));
-  }
-  EXPECT_EQ(FakeRealClock<0>::readings, FakeRealClock<1>::readings);
-  EXPECT_GT(FakeRealClock<0>::nanoseconds / 1000000000, 86400) << "the run passed midnight";
-
-  LinuxPlatform unseeded(std::nullopt);
-  EXPECT_NE(unseeded.systemClock(), nullptr);
-  EXPECT_NE(unseeded.randomPool(), nullptr);
-  LinuxPlatform seeded(1);
-  EXPECT_EQ(seeded.systemClock(), nullptr);
-  EXPECT_EQ(seeded.randomPool(), nullptr);
-}
-
-
-/// The stirring step in its plain form, every reading through the
-/// platform's calls and the variant by a switch: what stirSeed() must give
-/// on every clock.
-void plainStirSeed(RandomSource& r, Platform& p) {
-  test_support::PlatformReadings readings{p};
-  test_support::plainStirSeed(r, readings);
-}
-
-/// Steps from the same state by stirSeed() on `direct` and by the plain
-/// form on `called`; the first step after which they part is the failure.
-::testing::AssertionResult sameSteps(const RandomSource& from, Platform& direct, Platform& called, int steps) {
-  RandomSource a = from, b = from;
-  for (int i = 0; i < steps; ++i) {
-    stirSeed(a, direct);
-    plainStirSeed(b, called);
-    if (a.seed != b.seed || a.stirAccumulator != b.stirAccumulator || a.stirCounter != b.stirCounter)
-      return ::testing::AssertionFailure() << "step " << i << ": seed " << a.seed << " against " << b.seed
-                                           << ", accumulator " << a.stirAccumulator << " against "
-                                           << b.stirAccumulator;
-  }
-  return ::testing::AssertionSuccess();
-}
-
-// From random states (seed, accumulator, step counter, the clock's start,
-// some just before midnight), many steps of stirSeed() on the virtual clock
-// and on a system clock, both read directly, against the plain form read
-// through the calls: the same seeds, from the same readings.
-TEST(RandomSource, StirSeedMatchesThePlainFormFromRandomStates) {
-  std::mt19937 random(20261222);
-  auto state = [&random] {
-    return RandomSource{.seed = static_cast<std::uint32_t>(random()),
-                        .stirAccumulator = static_cast<std::uint32_t>(random() % 65536u),
-                        .stirCounter = static_cast<std::uint16_t>(random())};
+// Whole runs of the random source as a reproducible run makes them: the
+// seed from the clock, the mixing, then sixteen steps, which take every
+// variant twice. The expected seeds come from a model of the stirring
+// written apart from the program. The scripted platform and the Linux
+// platform with the same seed give the same seeds.
+TEST(RandomSource, ReproducibleRunsGiveTheSeedsOfTheModel) {
+  struct Case {
+    std::uint32_t start;  // where the virtual clock starts
+    std::uint32_t reseeded, mixed;
+    std::vector<std::uint32_t> seeds;
+    std::uint32_t accumulator;
   };
-  for (int trial = 0; trial < 200; ++trial) {
-    const std::uint32_t start =
-        trial % 4 == 0 ? kHundredthsPerDay - 1 - random() % 50u : random() % kHundredthsPerDay;
-    LinuxPlatform direct(start);
-    ScriptedPlatform called(start);
-    ASSERT_NE(direct.virtualClock(), nullptr);
-    ASSERT_TRUE(sameSteps(state(), direct, called, 500)) << "start " << start;
-    ASSERT_EQ(direct.timerTicks(), called.timerTicks()) << "start " << start;
-  }
-
-  // Each of the four full-range draws on an upper half of 65535, which
-  // draws 0: the seeds that many steps back lead there.
-  auto back = [](std::uint32_t seed, int steps) {
-    std::uint32_t inverse = 134775813u;  // Newton's steps to 1 / 134775813 mod 2^32
-    for (int i = 0; i < 5; ++i) inverse *= 2u - 134775813u * inverse;
-    for (int i = 0; i < steps; ++i) seed = (seed - 1u) * inverse;
-    return seed;
+  const Case cases[] = {
+      {4242,
+       707395584u,
+       34889u,
+       {3434736269u, 4117859741u, 1746142088u, 272181731u, 2299502225u, 4126254598u, 1326407304u, 394152029u,
+        519382525u, 1436600366u, 574779966u, 4085224547u, 138487377u, 2814953730u, 2291928644u, 363967433u},
+       2183u},
+      // Midnight passes during the steps.
+      {8639990,
+       995759931u,
+       39282u,
+       {3887476935u, 3282992013u, 1396541269u, 821200211u, 1905350197u, 1711835292u, 3985945941u, 3321941377u,
+        4142771676u, 3700466604u, 1070701925u, 17927722u, 2682779747u, 1997684539u, 3494886005u, 3784707004u},
+       50778u},
   };
-  for (int draw = 1; draw <= 4; ++draw) {
-    for (std::uint16_t counter : {0, 1, 7}) {  // variants that leave the seed as it is
-      LinuxPlatform direct(777);
-      ScriptedPlatform called(777);
-      const RandomSource from{.seed = back(0xFFFF1234u, draw), .stirCounter = counter};
-      RandomSource probe = from;
-      for (int i = 0; i < draw; ++i) advanceSeed(probe);
-      ASSERT_EQ(probe.seed >> 16, 0xFFFFu);
-      EXPECT_TRUE(sameSteps(from, direct, called, 1)) << "draw " << draw;
-    }
-  }
-
-  // A system clock that keeps itself, its keeper's readings between the
-  // steps (some steps see the same time as the one before) and its keeper
-  // parked now and then until a later refresh (the readings then go to the
-  // kernel): the step by loads against the plain form through the calls,
-  // from the same readings.
-  SystemClockPlatform keptDirect(FakeRealClock<4>::read, FakeRealClock<4>::fetch, true);
-  SystemClockPlatform keptCalled(FakeRealClock<5>::read, FakeRealClock<5>::fetch, false);
-  keptDirect.keepClock();
-  keptCalled.keepClock();
-  std::size_t refreshes = 1;
-  for (int trial = 0; trial < 200; ++trial) {
-    RandomSource a = state(), b = a;
-    for (int i = 0; i < 500; ++i) {
-      switch (random() % 6u) {
-        case 0:
-        case 1:
-          break;
-        case 2:
-          keptDirect.parkClock();
-          keptCalled.parkClock();
-          break;
-        default:
-          keptDirect.refreshClock();
-          keptCalled.refreshClock();
-          ++refreshes;
+  for (const Case& c : cases) {
+    ScriptedPlatform scripted(c.start);
+    LinuxPlatform linux(c.start);
+    for (Platform* p : {static_cast<Platform*>(&scripted), static_cast<Platform*>(&linux)}) {
+      SCOPED_TRACE(p == &scripted ? "scripted, start " + std::to_string(c.start)
+                                  : "Linux, start " + std::to_string(c.start));
+      RandomSource r;
+      reseedFromClock(r, *p);
+      EXPECT_EQ(r.seed, c.reseeded);
+      mixSeedAfterOptions(r, *p);
+      EXPECT_EQ(r.seed, c.mixed);
+      for (std::size_t i = 0; i < c.seeds.size(); ++i) {
+        stirSeed(r, *p);
+        EXPECT_EQ(r.seed, c.seeds[i]) << "step " << i;
       }
-      stirSeed(a, keptDirect);
-      plainStirSeed(b, keptCalled);
-      ASSERT_EQ(a.seed, b.seed) << "trial " << trial << " step " << i;
-      ASSERT_EQ(a.stirAccumulator, b.stirAccumulator);
-      ASSERT_EQ(a.stirCounter, b.stirCounter);
+      EXPECT_EQ(r.stirAccumulator, c.accumulator);
+      EXPECT_EQ(r.stirCounter, 16u);
     }
-    ASSERT_EQ(FakeRealClock<4>::readings, FakeRealClock<5>::readings) << "trial " << trial;
-  }
-  EXPECT_GT(FakeRealClock<4>::readings, refreshes + 10000u) << "the parked clock was read";
-  EXPECT_GT(FakeRealClock<4>::nanoseconds / 1000000000, 86400) << "the kept clock passed midnight";
-
-  SystemClockPlatform direct(FakeRealClock<2>::read, FakeRealClock<2>::fetch, true);
-  SystemClockPlatform called(FakeRealClock<3>::read, FakeRealClock<3>::fetch, false);
-  for (int trial = 0; trial < 200; ++trial) {
-    ASSERT_TRUE(sameSteps(state(), direct, called, 500)) << "trial " << trial;
-    ASSERT_EQ(FakeRealClock<2>::readings, FakeRealClock<3>::readings) << "trial " << trial;
   }
 }
 

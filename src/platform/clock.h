@@ -20,14 +20,9 @@ inline constexpr std::uint32_t kTicksPerDay = 1573040;  // a PC timer's ticks a 
 TimeOfDay timeOfDayFromHundredths(std::uint32_t h);
 
 /// The tick counter for h hundredths since midnight (0..8,639,999), about
-/// 18.2 a second: h * kTicksPerDay / kHundredthsPerDay. Made as one
-/// multiply and shift, which gives the same for every such h (the tests go
-/// through all of them), where the division by a constant takes a wider
-/// multiply and two more steps.
-inline std::uint32_t ticksFromHundredths(std::uint32_t h) {
-  constexpr unsigned kShift = 40;
-  constexpr std::uint64_t kMultiplier = (std::uint64_t{kTicksPerDay} << kShift) / kHundredthsPerDay + 1;
-  return static_cast<std::uint32_t>(std::uint64_t{h} * kMultiplier >> kShift);
+/// 18.2 a second.
+constexpr std::uint32_t ticksFromHundredths(std::uint32_t h) {
+  return static_cast<std::uint32_t>(std::uint64_t{h} * kTicksPerDay / kHundredthsPerDay);
 }
 
 /// A clock that starts at a given hundredth and moves on by one at every
@@ -42,20 +37,10 @@ class VirtualClock {
   /// that would only join the parts of timeOfDay() up again.
   std::uint32_t hundredths() { return next(); }
 
-  // For a caller that takes several readings at once without a branch for
-  // each: the reading next to come, the one n after a reading, and the
-  // clock moved on as n readings would move it (n < kHundredthsPerDay).
-  std::uint32_t peek() const { return h_; }
-  static std::uint32_t after(std::uint32_t reading, std::uint32_t n) {
-    std::uint32_t h = reading + n;
-    return h >= kHundredthsPerDay ? h - kHundredthsPerDay : h;
-  }
-  void skip(std::uint32_t n) { h_ = after(h_, n); }
-
  private:
   std::uint32_t next() {
     std::uint32_t now = h_;
-    h_ = (h_ + 1) % kHundredthsPerDay;
+    h_ = h_ + 1 == kHundredthsPerDay ? 0 : h_ + 1;
     return now;
   }
   std::uint32_t h_;

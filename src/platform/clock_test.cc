@@ -1,4 +1,4 @@
-// The tick formula as the clocks work it out, against the plain division.
+// The tick formula and the time of day made from hundredths since midnight.
 #include "platform/clock.h"
 
 #include <gtest/gtest.h>
@@ -6,30 +6,29 @@
 namespace jabberix {
 namespace {
 
-TEST(Clock, TicksFromHundredthsIsThePlainDivisionForEveryHundredthOfTheDay) {
-  std::uint32_t wrong = 0, first = 0;
-  for (std::uint32_t h = 0; h < kHundredthsPerDay; ++h) {
-    const auto plain = static_cast<std::uint32_t>(std::uint64_t{h} * kTicksPerDay / kHundredthsPerDay);
-    if (ticksFromHundredths(h) != plain && wrong++ == 0) first = h;
+TEST(Clock, TicksAndTimeOfDayFromHundredths) {
+  struct Case {
+    std::uint32_t hundredths;
+    std::uint32_t ticks;
+    TimeOfDay time;
+  };
+  const Case cases[] = {
+      {0, 0, {0, 0, 0, 0}},
+      {5, 0, {0, 0, 0, 5}},          // 5 * 1573040 / 8640000 = 0.91
+      {6, 1, {0, 0, 0, 6}},          // 1.09
+      {100, 18, {0, 0, 1, 0}},       // 18.2 a second
+      {4527878, 824367, {12, 34, 38, 78}},
+      {8639999, 1573039, {23, 59, 59, 99}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ticksFromHundredths(c.hundredths), c.ticks) << c.hundredths;
+    const TimeOfDay t = timeOfDayFromHundredths(c.hundredths);
+    EXPECT_EQ(int(t.hours) * 1000000 + int(t.minutes) * 10000 + int(t.seconds) * 100 + int(t.hundredths),
+              int(c.time.hours) * 1000000 + int(c.time.minutes) * 10000 + int(c.time.seconds) * 100 +
+                  int(c.time.hundredths))
+        << c.hundredths;
   }
-  EXPECT_EQ(wrong, 0u) << "first at " << first;
-  EXPECT_EQ(ticksFromHundredths(kHundredthsPerDay - 1), kTicksPerDay - 1);
 }
 
 }  // namespace
-// Several readings taken at once, from peek() and after(), and skip(): the
-// readings one at a time would give, midnight included.
-TEST(VirtualClock, PeekAndSkipAreTheReadingsOneAtATime) {
-  for (std::uint32_t start : {0u, 1234567u, kHundredthsPerDay - 3}) {
-    for (std::uint32_t n : {0u, 1u, 2u, 3u, 5u}) {
-      VirtualClock ahead(start), stepped(start);
-      for (std::uint32_t i = 0; i < n; ++i) {
-        EXPECT_EQ(VirtualClock::after(ahead.peek(), i), stepped.hundredths()) << start << " + " << i;
-      }
-      ahead.skip(n);
-      EXPECT_EQ(ahead.peek(), stepped.hundredths()) << start << " + " << n;
-    }
-  }
-}
-
 }  // namespace jabberix

@@ -47,8 +47,8 @@ std::string firstEntryIgnoringCase(FileTree& files, const std::string& dir, std:
   std::unique_ptr<DirectoryListing> d = files.openDirectory(dir, &e);
   note(error, e);
   if (d == nullptr) return best;
-  note(error, d->forEachEntry([&](std::string_view entry) {
-    if (equalsIgnoringCase(entry, name) && (best.empty() || entry < best)) best.assign(entry);
+  note(error, d->forEachEntry([&](const DirectoryEntry& entry) {
+    if (equalsIgnoringCase(entry.name, name) && (best.empty() || entry.name < best)) best.assign(entry.name);
   }));
   return best;
 }
@@ -178,15 +178,9 @@ int fileOpenError(FileTree& files, std::string_view name, int* searchError) {
 }
 
 std::unique_ptr<TextReader> openResolvedFile(FileTree& files, std::string_view name, const std::string& path,
-                                             int& error, std::uint64_t* size) {
+                                             int& error) {
   error = ENOENT;
   if (name.find('\0') != std::string_view::npos || path.empty()) return nullptr;
-  FileKind kind = FileKind::Other;
-  if (error = files.kindOf(path, &kind, size); error != 0) return nullptr;
-  if (kind != FileKind::Regular) {
-    error = kind == FileKind::Directory ? EISDIR : kNotRegularFile;
-    return nullptr;
-  }
   std::unique_ptr<ByteSource> source = files.openFile(path, name, &error);
   if (source == nullptr) return nullptr;
   return std::make_unique<TextReader>(std::move(source));
@@ -234,17 +228,17 @@ NameList findMatchingFiles(FileTree& files, std::string_view pattern, int* searc
   // while it grows; the second keeps the regular files among them.
   std::size_t names = 0;
   std::size_t bytes = 0;
-  note(&error, d->forEachEntry([&](std::string_view entry) {
-    if (!candidate(entry)) return;
+  note(&error, d->forEachEntry([&](const DirectoryEntry& entry) {
+    if (!candidate(entry.name)) return;
     ++names;
-    bytes += entry.size() + 1;
+    bytes += entry.name.size() + 1;
   }));
   found.reserve(names, bytes);
-  note(&error, d->forEachEntry([&](std::string_view entry) {
-    if (!candidate(entry)) return;
-    FileKind kind = FileKind::Other;
-    int looked = d->kindOf(entry, &kind);
-    if (looked == 0 && kind == FileKind::Regular) found.add(entry);
+  note(&error, d->forEachEntry([&](const DirectoryEntry& entry) {
+    if (!candidate(entry.name)) return;
+    FileKind kind = entry.kind.value_or(FileKind::Other);
+    const int looked = entry.kind ? 0 : d->kindOf(entry.name, &kind);
+    if (looked == 0 && kind == FileKind::Regular) found.add(entry.name);
     if (looked != 0 && !isMissing(looked)) note(&error, looked);
   }));
   found.sort();

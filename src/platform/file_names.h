@@ -34,9 +34,6 @@ bool matchesWildcard(std::string_view pattern, std::string_view name);
 /// be listed (and so a component in it not found), else 0.
 std::string resolveName(FileTree& files, std::string_view name, int* searchError = nullptr);
 
-/// fileOpenError() for a file that is not a regular one (nor a directory).
-inline constexpr int kNotRegularFile = -1;
-
 /// 0 when the resolved name is a regular file (a link to one counts) that
 /// can be opened for reading. Otherwise why not: ENOENT or ENOTDIR when
 /// nothing of that name exists (a name holding a NUL byte names nothing),
@@ -49,11 +46,10 @@ int fileOpenError(FileTree& files, std::string_view name, int* searchError = nul
 
 /// Opens the name for reading as text, from the path resolveName() gave
 /// for it: the reader, or nullptr and in `error` what fileOpenError() would
-/// say. One look-up of the path and one opening, where fileOpenError() and
-/// openFileReader() take the name apart twice and open it twice. size, when
-/// given, gets the file's length in bytes as that look-up found it.
+/// say. One opening, where fileOpenError() and openFileReader() take the
+/// name apart twice and open it twice.
 std::unique_ptr<TextReader> openResolvedFile(FileTree& files, std::string_view name, const std::string& path,
-                                             int& error, std::uint64_t* size = nullptr);
+                                             int& error);
 
 /// True for the fileOpenError() of a name that names nothing.
 bool isMissing(int error);

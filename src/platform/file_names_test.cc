@@ -274,8 +274,8 @@ std::string plainResolve(FileTree& files, std::string_view name) {
       std::string best;
       int error = 0;
       if (std::unique_ptr<DirectoryListing> d = files.openDirectory(path, &error)) {
-        d->forEachEntry([&](std::string_view entry) {
-          if (sameWithoutCase(entry, component) && (best.empty() || entry < best)) best.assign(entry);
+        d->forEachEntry([&](const DirectoryEntry& entry) {
+          if (sameWithoutCase(entry.name, component) && (best.empty() || entry.name < best)) best.assign(entry.name);
         });
       }
       if (!best.empty()) candidate = join(path, best);
@@ -424,10 +424,10 @@ TEST_P(FileNames, OpenReadsTheResolvedFileAndNamesAFailure) {
     }
   }
   try {
-    openFileReader(files(), "DIR.TXT")->readLine(255);
-    ADD_FAILURE() << "a folder read as a file";
+    openFileReader(files(), "DIR.TXT");
+    ADD_FAILURE() << "a folder opened as a file";
   } catch (const IoFailure& failure) {
-    EXPECT_EQ(failure.what, "read DIR.TXT");
+    EXPECT_EQ(failure.what, "open DIR.TXT");
     EXPECT_EQ(failure.error, EISDIR);
   }
 }

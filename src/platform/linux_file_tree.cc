@@ -11,7 +11,6 @@
 
 #include "platform/failure.h"
 #include "platform/fd_source.h"
-#include "platform/prefault.h"
 
 namespace jabberix {
 
@@ -23,77 +22,78 @@ FileKind kindOfMode(mode_t mode) {
   return FileKind::Other;
 }
 
-/// An open directory, read by getdents64 into a buffer on the stack: a
-/// listing costs its opening, a read or two and its closing, where a
-/// directory stream also looks the directory up again, seeks, and takes
-/// and gives back a buffer of 32 KB on the heap.
+/// What an entry of a listing is, where the listing says so: not for a
+/// link, nor on a file system that does not tell.
+std::optional<FileKind> kindOfType(unsigned char type) {
+  switch (type) {
+    case DT_REG: return FileKind::Regular;
+    case DT_DIR: return FileKind::Directory;
+    case DT_LNK:
+    case DT_UNKNOWN: return std::nullopt;
+    default: return FileKind::Other;
+  }
+}
+
+/// A regular file's bytes. A read that comes short once it has reached the
+/// length the file had when it was opened is taken for the end, with no
+/// further read to learn it.
+class FileSource : public ByteSource {
+ public:
+  FileSource(int fd, std::string name, std::uint64_t size) : bytes_(fd, std::move(name), true), left_(size) {}
+
+  std::size_t read(char* buffer, std::size_t size) override {
+    if (ended_) return 0;
+    const std::size_t got = bytes_.read(buffer, size);
+    ended_ = known_ && got < size && got >= left_;
+    left_ -= std::min<std::uint64_t>(got, left_);
+    return got;
+  }
+  void close() override { bytes_.close(); }
+
+ private:
+  FdSource bytes_;
+  std::uint64_t left_;  ///< of the length when opened
+  bool known_ = left_ > 0;  ///< a length of 0 may be a file that does not tell (/proc)
+  bool ended_ = false;
+};
+
+/// An open directory stream.
 class LinuxListing : public DirectoryListing {
  public:
-  explicit LinuxListing(int fd) : fd_(fd) {}
-  ~LinuxListing() override { close(fd_); }
+  explicit LinuxListing(DIR* dir) : dir_(dir) {}
+  ~LinuxListing() override { closedir(dir_); }
   LinuxListing(const LinuxListing&) = delete;
   LinuxListing& operator=(const LinuxListing&) = delete;
 
-  int forEachEntry(const std::function<void(std::string_view)>& visit) override {
+  int forEachEntry(const std::function<void(const DirectoryEntry&)>& visit) override {
     // A second pass starts from the first entry again.
-    if (read_ && lseek(fd_, 0, SEEK_SET) != 0) return errno;
+    if (read_) rewinddir(dir_);
     read_ = true;
-    alignas(dirent64) char buffer[8192];
+    // The entries' kinds are told only where they can be reached.
+    const bool searchable = faccessat(dirfd(dir_), ".", X_OK, AT_EACCESS) == 0;
     for (;;) {
-      const ssize_t got = getdents64(fd_, buffer, sizeof buffer);
-      if (got == 0) return 0;
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        // A directory removed while it is read ends there, as a stream's
-        // reading ends.
+      errno = 0;
+      const struct dirent* e = readdir(dir_);
+      if (e == nullptr) {
+        // A directory removed while it is read ends there.
         return errno == ENOENT ? 0 : errno;
       }
-      for (ssize_t at = 0; at < got;) {
-        const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
-        at += e->d_reclen;
-        // An entry numbered 0 is a deleted one, which a directory stream
-        // passes over too.
-        if (e->d_ino == 0) continue;
-        std::string_view n = e->d_name;
-        if (n != "." && n != "..") visit(n);
-      }
+      const std::string_view n = e->d_name;
+      if (n != "." && n != "..") visit(DirectoryEntry{n, searchable ? kindOfType(e->d_type) : std::nullopt});
     }
   }
 
   int kindOf(std::string_view entry, FileKind* kind) override {
     // Relative to the open directory: one look-up, not the whole path again.
     struct stat st;
-    if (fstatat(fd_, std::string(entry).c_str(), &st, 0) != 0) return errno;
+    if (fstatat(dirfd(dir_), std::string(entry).c_str(), &st, 0) != 0) return errno;
     *kind = kindOfMode(st.st_mode);
     return 0;
   }
 
  private:
-  int fd_;
+  DIR* dir_;
   bool read_ = false;
-};
-
-/// A regular file's bytes through an FdSource. Each read of the reader
-/// goes into the same buffer, so only the first one writes pages that were
-/// never written, and each such page costs a fault of its own: those that
-/// the file will fill are asked for in one go first.
-class FileSource : public ByteSource {
- public:
-  FileSource(int fd, std::string name, std::uint64_t fileSize) : bytes_(fd, std::move(name), true), fileSize_(fileSize) {}
-
-  std::size_t read(char* buffer, std::size_t size) override {
-    if (!prefaulted_) {
-      prefaulted_ = true;
-      prefaultForWriting(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(size, fileSize_)));
-    }
-    return bytes_.read(buffer, size);
-  }
-  void close() override { bytes_.close(); }
-
- private:
-  FdSource bytes_;
-  std::uint64_t fileSize_;  ///< the length when opened; only the first read needs it
-  bool prefaulted_ = false;
 };
 
 }  // namespace
@@ -103,26 +103,24 @@ bool LinuxFileTree::exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-int LinuxFileTree::kindOf(const std::string& path, FileKind* kind, std::uint64_t* size) {
+int LinuxFileTree::kindOf(const std::string& path, FileKind* kind) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return errno;
   *kind = kindOfMode(st.st_mode);
-  if (size != nullptr) *size = *kind == FileKind::Regular ? static_cast<std::uint64_t>(st.st_size) : 0;
   return 0;
 }
 
 std::unique_ptr<DirectoryListing> LinuxFileTree::openDirectory(const std::string& path, int* error) {
-  // As a directory stream opens it: never blocking, nothing but a directory.
-  int fd = open(path.empty() ? "." : path.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
+  DIR* dir = opendir(path.empty() ? "." : path.c_str());
+  if (dir == nullptr) {
     *error = errno;
     return nullptr;
   }
   *error = 0;
   try {
-    return std::make_unique<LinuxListing>(fd);
+    return std::make_unique<LinuxListing>(dir);
   } catch (...) {
-    close(fd);  // no memory for the listing: the descriptor is not kept either
+    closedir(dir);  // no memory for the listing: the stream is not kept either
     throw;
   }
 }
@@ -135,18 +133,21 @@ int LinuxFileTree::openError(const std::string& path, std::string_view name) {
 }
 
 std::unique_ptr<ByteSource> LinuxFileTree::openFile(const std::string& path, std::string_view name, int* error) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never blocking: a pipe or a device in a regular file's place is let go
+  // again at once, as it is not one.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     *error = errno;
     return nullptr;
   }
-  *error = 0;
-  // The length, for how much of the reader's buffer the first read fills;
-  // nothing when it cannot be told.
   struct stat st;
-  const std::uint64_t size = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+  *error = fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+  if (*error != 0) {
+    close(fd);
+    return nullptr;
+  }
   try {
-    return std::make_unique<FileSource>(fd, std::string(name), size);
+    return std::make_unique<FileSource>(fd, std::string(name), static_cast<std::uint64_t>(st.st_size));
   } catch (...) {
     close(fd);  // no memory for the source: the descriptor is not kept either
     throw;

@@ -1,4 +1,4 @@
-// The real file system as a FileTree: stat, getdents64 and open.
+// The real file system as a FileTree: stat, directory streams and open.
 #pragma once
 
 #include "platform/file_tree.h"
@@ -8,7 +8,7 @@ namespace jabberix {
 class LinuxFileTree : public FileTree {
  public:
   bool exists(const std::string& path) override;
-  int kindOf(const std::string& path, FileKind* kind, std::uint64_t* size = nullptr) override;
+  int kindOf(const std::string& path, FileKind* kind) override;
   std::unique_ptr<DirectoryListing> openDirectory(const std::string& path, int* error) override;
   int openError(const std::string& path, std::string_view name) override;
   std::unique_ptr<ByteSource> openFile(const std::string& path, std::string_view name, int* error) override;

@@ -13,10 +13,6 @@ namespace jabberix {
 
 namespace {
 
-/// How long after an Esc the next byte of a key's sequence may come, in
-/// milliseconds; one typed alone is followed by nothing that soon.
-constexpr int kSequenceGapMs = 30;
-
 int readOne(int fd) {
   for (;;) {
     unsigned char c;
@@ -42,15 +38,15 @@ bool moreWithin(int fd, int milliseconds) {
 
 }  // namespace
 
-int readTerminalKey(int fd) {
+int readTerminalKey(int fd, int sequenceGapMs) {
   KeyMode keyMode(fd);
   int key = readOne(fd);
   if (key != kEscapeKey) return key;
-  if (!moreWithin(fd, kSequenceGapMs)) return kEscapeKey;
+  if (!moreWithin(fd, sequenceGapMs)) return kEscapeKey;
   // A cursor or function key: take the rest of its sequence.
   do {
     if (readOne(fd) < 0) break;
-  } while (moreWithin(fd, kSequenceGapMs));
+  } while (moreWithin(fd, sequenceGapMs));
   return 0;
 }
 

@@ -49,11 +49,10 @@ LinuxPlatform::LinuxPlatform(std::optional<std::uint32_t> seed)
       input_(std::make_unique<StandardInputSource>(output_)),
       inputIsTerminal_(isatty(STDIN_FILENO) == 1) {
   if (seed) {
-    readsVirtualClock(&virtualClock_.emplace(*seed));
+    virtualClock_.emplace(*seed);
   } else {
-    readsSystemClock(&systemClock_.emplace());
-    callsClock_.emplace(SystemClock::Keeping::never);
-    takesFromRandomPool(&randomPool_.emplace());
+    systemClock_.emplace();
+    randomPool_.emplace();
   }
   // A signal that ends the program shows the line under way on a terminal.
   if (output_.terminal()) setSignalOutput(STDOUT_FILENO, &output_);
@@ -82,17 +81,17 @@ void LinuxPlatform::StdoutSink::write(const char* data, std::size_t size) {
 
 std::uint32_t LinuxPlatform::hundredthsSinceMidnight() {
   if (virtualClock_) return virtualClock_->hundredths();
-  return callsClock_->hundredths();
+  return systemClock_->hundredths();
 }
 
 TimeOfDay LinuxPlatform::timeOfDay() {
   if (virtualClock_) return virtualClock_->timeOfDay();
-  return callsClock_->timeOfDay();
+  return timeOfDayFromHundredths(systemClock_->hundredths());
 }
 
 std::uint32_t LinuxPlatform::timerTicks() {
   if (virtualClock_) return virtualClock_->ticks();
-  return callsClock_->ticks();
+  return ticksFromHundredths(systemClock_->hundredths());
 }
 
 std::optional<std::uint8_t> LinuxPlatform::unpredictableByte() {
@@ -117,6 +116,10 @@ void LinuxPlatform::setSignalFarewell(std::string_view bytes) {
   if (isatty(STDOUT_FILENO) == 1) jabberix::setSignalFarewell(STDOUT_FILENO, bytes);
 }
 
+void LinuxPlatform::setSignalResume(std::string_view bytes) {
+  if (output_.terminal()) jabberix::setSignalResume(STDOUT_FILENO, bytes);
+}
+
 namespace {
 
 /// Bytes to a terminal, as far as it takes them; a terminal that fails is
@@ -137,10 +140,13 @@ class PromptOnTerminal {
  public:
   /// fd: a descriptor of that terminal that can be written, or -1.
   PromptOnTerminal(int fd, std::string_view prompt) : fd_(fd), size_(prompt.size()) {
-    if (fd_ >= 0) showOnTerminal(fd_, prompt);
+    if (fd_ < 0) return;
+    showOnTerminal(fd_, prompt);
+    setSignalResume(fd_, prompt);  // shown again after a stop
   }
   ~PromptOnTerminal() {
     if (fd_ < 0) return;
+    setSignalResume(-1, {});
     // Written in pieces of a fixed text: a destructor must not allocate (a
     // failed allocation here would end the program with an abort).
     static constexpr std::string_view kErase = "\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b";

@@ -10,8 +10,8 @@
 
 #include "platform/linux_file_tree.h"
 #include "platform/platform.h"
-#include "platform/random_pool.h"
-#include "platform/system_clock.h"
+#include "platform/linux_random_pool.h"
+#include "platform/linux_clock.h"
 
 namespace jabberix {
 
@@ -38,6 +38,7 @@ class LinuxPlatform : public Platform {
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override;
   void setSignalFarewell(std::string_view bytes) override;
+  void setSignalResume(std::string_view bytes) override;
   std::uint8_t readKey(std::string_view prompt) override;
   FileTree& fileTree() override { return files_; }
 
@@ -53,13 +54,7 @@ class LinuxPlatform : public Platform {
   TextReader input_;
   bool inputIsTerminal_;
   LinuxFileTree files_;
-  // Read unless there is a seed; the random source reads it twice or so a
-  // sentence, and it comes to keep itself.
-  std::optional<SystemClock> systemClock_;
-  // The same clock for the platform's calls, never kept: a caller that
-  // waits for the clock to move (the babble's wait for the next tick) sees
-  // the kernel's clock, whether or not a keeper runs.
-  std::optional<SystemClock> callsClock_;
+  std::optional<LinuxClock> systemClock_;  // unless there is a seed
   std::optional<RandomPool> randomPool_;  // unless there is a seed
 };
 

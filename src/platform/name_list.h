@@ -1,8 +1,7 @@
 // A list of names, kept compactly: the bytes of every name one after
 // another in one buffer, each ended by a NUL, and an index of where each
-// starts. A directory of 120,000 long names then takes little more than the
-// names themselves, where a string and a record for each took half as much
-// again (and more while the list grew).
+// starts, so that a huge directory's names take little more than their
+// bytes.
 #pragma once
 
 #include <cstddef>

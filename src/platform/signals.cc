@@ -36,12 +36,12 @@ char gFarewell[kMaxSignalFarewell];
 struct sigaction gPrevious[NSIG];
 bool gInstalled = false;
 
-// The stop from the keyboard and the continue after it, caught only while a
-// KeyMode lives; what they did before.
-struct sigaction gOldStop;
-struct sigaction gOldContinue;
-bool gStopCaught = false;
-bool gContinueCaught = false;
+// What the terminal shows again once the program goes on after a stop from
+// the keyboard, and whether such a stop has left it to be shown.
+volatile sig_atomic_t gResumeFd = -1;
+volatile sig_atomic_t gResumeSize = 0;
+char gResume[kMaxSignalResume];
+volatile sig_atomic_t gResumeOwed = 0;
 
 /// The signals whose default action ends the program, besides the
 /// real-time ones; SIGXFSZ is ignored instead, and SIGKILL cannot be caught.
@@ -106,15 +106,6 @@ bool holdsKeyMode(int fd) {
 void restoreTerminal() {
   int fd = gKeyModeFd;
   if (fd >= 0 && (inForeground(fd) || holdsKeyMode(fd))) setAttributes(fd, gSaved);
-}
-
-/// Puts the key-reading settings on again, but only while the program is in
-/// the terminal's foreground: continued in the background it must not touch
-/// the terminal (it is stopped again when it tries to read, and continued
-/// once more when it is brought to the foreground).
-void reapplyKeyMode() {
-  int fd = gKeyModeFd;
-  if (fd >= 0 && inForeground(fd)) setAttributes(fd, gRaw);
 }
 
 /// How long the handler's last writes may take in all: long enough for a
@@ -189,9 +180,27 @@ void endBySignal(int sig, siginfo_t* info, void*) {
   errno = savedErrno;
 }
 
-void stopWithTerminalRestored(int) {
+/// After a continue in the terminal's foreground: the key-reading settings
+/// on again, if a KeyMode lives, and after a stop from the keyboard what the
+/// terminal showed then (the colour in effect, a pause's prompt). Continued
+/// in the background the program leaves the terminal alone: it is stopped
+/// again when it tries to read, and continued once more in the foreground.
+void goOn(long long deadline) {
+  const int keys = gKeyModeFd;
+  if (keys >= 0 && inForeground(keys)) setAttributes(keys, gRaw);
+  const int shown = gResumeFd;
+  if (gResumeOwed == 0 || (shown >= 0 && !inForeground(shown))) return;
+  gResumeOwed = 0;
+  writeQuickly(shown, gResume, static_cast<std::size_t>(gResumeSize), deadline);
+}
+
+/// Ctrl-Z: the terminal as the user left it, in its own colours, for the
+/// shell; then the stop itself, by the default action.
+void stopFromKeyboard(int) {
   const int savedErrno = errno;
   restoreTerminal();
+  writeFarewell(nowMilliseconds() + kLastWritesMilliseconds);
+  gResumeOwed = 1;
   struct sigaction dfl {};
   struct sigaction mine;
   dfl.sa_handler = SIG_DFL;
@@ -205,37 +214,24 @@ void stopWithTerminalRestored(int) {
   sigprocmask(SIG_UNBLOCK, &stop, &mask);  // the program stops here
   sigprocmask(SIG_SETMASK, &mask, nullptr);
   sigaction(SIGTSTP, &mine, nullptr);
-  reapplyKeyMode();
+  goOn(nowMilliseconds() + kLastWritesMilliseconds);
   errno = savedErrno;
 }
 
 void continued(int) {
   const int savedErrno = errno;
-  reapplyKeyMode();
+  goOn(nowMilliseconds() + kLastWritesMilliseconds);
   errno = savedErrno;
 }
 
-/// Catches sig with the handler unless it is ignored now; false when it is.
-bool catchUnlessIgnored(int sig, void (*handler)(int), struct sigaction& old) {
-  sigaction(sig, nullptr, &old);
-  if (old.sa_handler == SIG_IGN) return false;
-  struct sigaction sa {};
-  sa.sa_handler = handler;
-  sa.sa_mask = handledSet();
-  sigaddset(&sa.sa_mask, SIGTTOU);  // as in the ending action
-  sa.sa_flags = SA_RESTART;
-  sigaction(sig, &sa, nullptr);
-  return true;
-}
-
-/// Puts the ending action on sig and keeps the one it had before, in one
-/// call; an ignored signal gets its ignoring back at once. The caller blocks
-/// the signals meanwhile, so none is delivered to the ending action in
-/// between: one that comes then stays pending, and setting SIG_IGN again
-/// discards it, as ignoring it all along would have.
-void catchEnding(int sig, const struct sigaction& ending) {
+/// Puts the action on sig and keeps the one it had before, in one call; an
+/// ignored signal gets its ignoring back at once. The caller blocks the
+/// signals meanwhile, so none is delivered to the action in between: one
+/// that comes then stays pending, and setting SIG_IGN again discards it, as
+/// ignoring it all along would have.
+void catchUnlessIgnored(int sig, const struct sigaction& action) {
   struct sigaction& previous = gPrevious[sig];
-  if (sigaction(sig, &ending, &previous) != 0) return;
+  if (sigaction(sig, &action, &previous) != 0) return;
   if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) {
     sigaction(sig, &previous, nullptr);
   }
@@ -261,8 +257,18 @@ void installSignalHandlers() {
   // On the alternate stack when one is set (a sanitizer sets one), so that
   // an overflowed stack still reaches the action that reports it.
   ending.sa_flags = SA_SIGINFO | SA_ONSTACK;
-  for (int sig : kEndingSignals) catchEnding(sig, ending);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) catchEnding(sig, ending);
+  for (int sig : kEndingSignals) catchUnlessIgnored(sig, ending);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) catchUnlessIgnored(sig, ending);
+  // The stop from the keyboard and the continue after it, with the same
+  // mask: their writes and settings go out from the background too.
+  struct sigaction stopping {};
+  stopping.sa_handler = stopFromKeyboard;
+  stopping.sa_mask = ending.sa_mask;
+  stopping.sa_flags = SA_RESTART;
+  catchUnlessIgnored(SIGTSTP, stopping);
+  struct sigaction continuing = stopping;
+  continuing.sa_handler = continued;
+  catchUnlessIgnored(SIGCONT, continuing);
   sigprocmask(SIG_SETMASK, &mask, nullptr);
 }
 
@@ -286,6 +292,21 @@ void setSignalFarewell(int fd, std::string_view bytes) {
   gFarewellSize = static_cast<sig_atomic_t>(fd >= 0 ? size : 0);
 }
 
+void setSignalResume(int fd, std::string_view bytes) {
+  const std::size_t size = std::min(bytes.size(), kMaxSignalResume);
+  // Read by the stop and continue handlers only, which wait meanwhile.
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTSTP);
+  sigaddset(&stops, SIGCONT);
+  sigset_t mask;
+  sigprocmask(SIG_BLOCK, &stops, &mask);
+  if (size > 0) std::memcpy(gResume, bytes.data(), size);
+  gResumeSize = static_cast<sig_atomic_t>(size);
+  gResumeFd = fd;
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+}
+
 KeyMode::KeyMode(int fd) : fd_(fd) {
   struct termios saved;
   if (tcgetattr(fd, &saved) != 0) return;
@@ -307,8 +328,6 @@ KeyMode::KeyMode(int fd) : fd_(fd) {
   gRaw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   gRaw.c_cc[VMIN] = 1;
   gRaw.c_cc[VTIME] = 0;
-  gStopCaught = catchUnlessIgnored(SIGTSTP, stopWithTerminalRestored, gOldStop);
-  gContinueCaught = catchUnlessIgnored(SIGCONT, continued, gOldContinue);
   gKeyModeFd = fd;
   active_ = true;
   sigprocmask(SIG_SETMASK, &mask, nullptr);
@@ -320,15 +339,13 @@ KeyMode::KeyMode(int fd) : fd_(fd) {
 
 KeyMode::~KeyMode() {
   if (!active_) return;
-  // Blocked while the terminal is put back and the old actions return: a
-  // signal that comes meanwhile is delivered afterwards, to them.
+  // Blocked while the terminal is put back: a signal that comes meanwhile
+  // is delivered afterwards, and finds no key mode to undo.
   const sigset_t handled = handledSet();
   sigset_t mask;
   sigprocmask(SIG_BLOCK, &handled, &mask);
   setAttributes(fd_, gSaved);
   gKeyModeFd = -1;
-  if (gStopCaught) sigaction(SIGTSTP, &gOldStop, nullptr);
-  if (gContinueCaught) sigaction(SIGCONT, &gOldContinue, nullptr);
   sigprocmask(SIG_SETMASK, &mask, nullptr);
 }
 

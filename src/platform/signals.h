@@ -20,7 +20,10 @@ namespace jabberix {
 /// that a KeyMode holds, restores the action the signal had before (its
 /// default) and lets the signal take it, so that the parent sees the
 /// program ended by the signal it got. A signal that the program was started
-/// with ignored stays ignored (as under nohup).
+/// with ignored stays ignored (as under nohup). A stop from the keyboard
+/// (Ctrl-Z) is caught too: the terminal is put back and given the farewell
+/// bytes, then the program stops; when it goes on, the key mode returns and
+/// the terminal is shown again what setSignalResume() holds.
 ///
 /// Only the first call does anything. The handlers have work only once
 /// there is a terminal to put back or to write to, so setSignalOutput()
@@ -41,12 +44,24 @@ void setSignalOutput(int fd, const Output* out);
 /// The most bytes setSignalFarewell() keeps.
 inline constexpr std::size_t kMaxSignalFarewell = 16;
 
-/// Bytes that the handler writes to fd first, before the terminal is put
-/// back, when a signal ends the program: for instance the terminal's default
-/// rendition once colour codes have reached it. At most kMaxSignalFarewell
+/// Bytes that the handler writes to fd when a signal ends the program
+/// (first, before the terminal is put back) and before a stop from the
+/// keyboard (once the terminal is put back): for instance the terminal's
+/// default rendition once colour codes have reached it. At most kMaxSignalFarewell
 /// bytes are kept; an empty text (or fd -1) writes nothing. Safe to call at
 /// any time; a signal sees either the old bytes or the new ones.
 void setSignalFarewell(int fd, std::string_view bytes);
+
+/// The most bytes setSignalResume() keeps: a pause's prompt and its codes.
+inline constexpr std::size_t kMaxSignalResume = 64;
+
+/// Bytes that the handler writes to fd when the program goes on in the
+/// foreground after a stop from the keyboard, to show again what the stop
+/// took away: the colour code in effect, or at a pause the prompt as it was
+/// written. Written once, at the first continue in the foreground after the
+/// stop; a continue that follows no such stop writes nothing. At most
+/// kMaxSignalResume bytes are kept; fd -1 writes nothing.
+void setSignalResume(int fd, std::string_view bytes);
 
 /// The terminal on fd in the key reader's mode (non-canonical, no echo, one
 /// byte at a time) for the life of the object, and put back as it was when

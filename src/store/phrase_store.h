@@ -32,7 +32,6 @@ inline constexpr std::size_t kWordEndRowSize = kPhraseLength / 2 + 1;
 class PhraseStore {
  public:
   explicit PhraseStore(std::uint32_t heapBytes = NotionalHeap::kDefaultSize);
-  ~PhraseStore();
   PhraseStore(PhraseStore&&) = default;
   PhraseStore& operator=(PhraseStore&&) = default;
 
@@ -88,25 +87,17 @@ class PhraseStore {
   /// untouched) when the store is full or the heap short.
   bool appendPhrase(std::string& text);
 
-  /// Makes ready, in one step, the blocks of about that many phrases more
-  /// (as many as the store and the heap can still take): a loader that
-  /// knows how long its text is asks for them at once, not a chunk at a
-  /// time, so that their pages are asked for of the system in one call.
-  /// Nothing is stored.
-  void reserve(std::size_t phrases);
-
   /// Takes the most recent phrase back and releases its block.
   void dropLastPhrase();
 
  private:
-  // Nothing set at construction, so that a chunk can be made without
-  // writing it; makeChunks() clears it.
+  // Nothing set at construction; makeChunk() clears it.
   struct Block {
     std::uint8_t length;
     std::array<char, kPhraseLength> bytes;
   };
   /// Slots come in chunks of this many, each made when its first slot is
-  /// filled (or a run of them by reserve()): a run of a few phrases makes
+  /// filled: a run of a few phrases makes
   /// one small chunk instead of room for all 6000, and no block ever moves.
   /// A chunk has one block more, never filled: the room that a copy may
   /// read past its last slot.
@@ -132,21 +123,17 @@ class PhraseStore {
   }
   /// The block of the next slot, its chunk made first when it is the first.
   Block& nextBlock() {
-    Block* chunk = blocks_[count_ / kChunkSlots];
+    Block* chunk = blocks_[count_ / kChunkSlots].get();
     if (chunk == nullptr) [[unlikely]] chunk = makeChunk();
     return chunk[count_ % kChunkSlots];
   }
   /// Makes the chunk of the next slot, cleared.
   Block* makeChunk();
-  /// Makes the chunks first..last, cleared, as one allocation.
-  void makeChunks(std::size_t first, std::size_t last);
 
   NotionalHeap heap_;
   std::uint16_t count_ = 0;
   bool outOfMemory_ = false;
-  std::array<Block*, kChunks> blocks_{};
-  // Each allocation of chunks, held at the index of its first chunk.
-  std::array<std::unique_ptr<Block[]>, kChunks> chunkRuns_;
+  std::array<std::unique_ptr<Block[]>, kChunks> blocks_;
   std::array<std::uint8_t, kMaxPhrases> wordCounts_{};
   // A chunk of rows is made when a slot of it is first counted, and never
   // cleared: only the rows of counted slots are read, so a run that babbles

@@ -216,42 +216,6 @@ TEST(PhraseStore, WhatABufferHoldsPastTheTextIsNotStored) {
   }
 }
 
-TEST(PhraseStore, ReservingAheadChangesNoByte) {
-  // Blocks made ready ahead (at the start, inside a chunk, on a chunk's
-  // edge, past what the store or the heap can take, twice over) against
-  // blocks made a chunk at a time: every block, and what a copy may read
-  // past it, holds the same bytes.
-  struct Plan {
-    std::uint16_t at;  // reserve when the store holds this many
-    std::size_t phrases;
-  };
-  const std::vector<std::vector<Plan>> plans = {
-      {{0, 0}}, {{0, 1}}, {{0, 256}}, {{0, 257}}, {{0, 3788}}, {{0, 9000}},
-      {{100, 156}, {256, 1}}, {{300, 5000}}, {{255, 2}, {700, 700}}, {{5999, 50}}};
-  for (std::uint32_t heap : {NotionalHeap::kDefaultSize, std::uint32_t{81 * 1000 + 5}}) {
-    for (const std::vector<Plan>& plan : plans) {
-      StoreFixture plain(heap), ahead(heap);
-      std::array<char, kTextBound + kPhraseLength> buffer{};
-      for (unsigned i = 0; i < 6010; ++i) {
-        for (const Plan& p : plan)
-          if (p.at == ahead.store.count()) ahead.store.reserve(p.phrases);
-        const std::string text = "phrase " + std::to_string(i) + std::string(i % 90, 'x');
-        std::copy(text.begin(), text.end(), buffer.begin());
-        const bool stored = plain.store.storeFromBuffer({buffer.data(), text.size()}, plain.messages);
-        ASSERT_EQ(ahead.store.storeFromBuffer({buffer.data(), text.size()}, ahead.messages), stored) << i;
-      }
-      ASSERT_EQ(ahead.store.count(), plain.store.count());
-      for (std::uint16_t slot = 1; slot <= plain.store.count(); ++slot) {
-        ASSERT_EQ(ahead.store.text(slot), plain.store.text(slot)) << slot;
-        const std::size_t seen = kPhraseLength + kBlockReadAhead;
-        ASSERT_EQ(std::string_view(ahead.store.blockBytes(slot), seen), std::string_view(plain.store.blockBytes(slot), seen))
-            << slot;
-      }
-      EXPECT_EQ(ahead.written(), plain.written());
-    }
-  }
-}
-
 TEST(PhraseStore, WhatACopyReadsPastAPhraseIsClearedWhateverTheMemoryHeld) {
   // Memory written all over and given back, so that the store's chunks
   // are likely to be made from it: every byte past a phrase that a copy
@@ -262,14 +226,13 @@ TEST(PhraseStore, WhatACopyReadsPastAPhraseIsClearedWhateverTheMemoryHeld) {
     std::memset(dirty.back().get(), 0x5a, 21000);
   }
   dirty.clear();
-  for (std::size_t ahead : {std::size_t{0}, std::size_t{600}}) {
+  {
     StoreFixture f;
-    f.store.reserve(ahead);
     for (unsigned i = 0; i < 700; ++i) {
       storeText(f.store, std::string(i % 80 + 1, 'w'), f.messages);
       const std::uint16_t last = f.store.count();
       const std::string_view past(f.store.blockBytes(last) + (i % 80 + 1), kPhraseLength - (i % 80 + 1) + kBlockReadAhead);
-      ASSERT_EQ(past.find_first_not_of('\0'), std::string_view::npos) << ahead << " " << i;
+      ASSERT_EQ(past.find_first_not_of('\0'), std::string_view::npos) << i;
     }
   }
 }

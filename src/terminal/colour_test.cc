@@ -20,8 +20,10 @@ const std::string kErasure = [] {
 class KeyWatcher : public ScriptedPlatform {
  public:
   std::string writtenAtKey;
+  std::string resumeAtKey;  ///< what a stop and continue would show then
   std::uint8_t readKey(std::string_view prompt) override {
     writtenAtKey = written();
+    resumeAtKey = signalResume;
     return ScriptedPlatform::readKey(prompt);
   }
 };
@@ -88,15 +90,16 @@ TEST(Colour, PausePrompt) {
     TerminalMode mode;
     int roleBefore;  // -1: no role set yet
     std::string beforeKey;
+    std::string colourAfter;  // the code a stop after the key shows again
   };
   const std::string prompt = "[Pause- Space=Continue, Q=Quit]";  // 31 bytes, erased by 31 "\b \b"
   const Case cases[] = {
-      {"colours off", false, TerminalMode::AnsiSequences, 2, prompt},
+      {"colours off", false, TerminalMode::AnsiSequences, 2, prompt, ""},
       {"escape sequences", true, TerminalMode::AnsiSequences, 2,
-       kEsc + "[00;35m" + prompt + kEsc + "[00;01;33m"},
-      {"code pairs", true, TerminalMode::ControlCodePairs, 1, "\x03" "3" + prompt + "\x03" "1"},
+       kEsc + "[00;35m" + prompt + kEsc + "[00;01;33m", kEsc + "[00;01;33m"},
+      {"code pairs", true, TerminalMode::ControlCodePairs, 1, "\x03" "3" + prompt + "\x03" "1", ""},
       {"no role before: role 0 comes back", true, TerminalMode::AnsiSequences, -1,
-       kEsc + "[00;35m" + prompt + kEsc + "[00;37m"},
+       kEsc + "[00;35m" + prompt + kEsc + "[00;37m", kEsc + "[00;37m"},
   };
   for (const Case& c : cases) {
     Terminal t(c.coloursOn, c.mode);
@@ -110,6 +113,12 @@ TEST(Colour, PausePrompt) {
     // The colour is back before the wait; only the erasure follows the key.
     EXPECT_EQ(t.platform.writtenAtKey, before + c.beforeKey) << c.what;
     EXPECT_EQ(t.platform.written(), before + c.beforeKey + kErasure) << c.what;
+    // A stop during the wait shows the prompt again as it was written;
+    // after the key, the colour in effect; after the reset, nothing.
+    EXPECT_EQ(t.platform.resumeAtKey, c.beforeKey) << c.what;
+    EXPECT_EQ(t.platform.signalResume, c.colourAfter) << c.what;
+    resetRendition(t.console);
+    EXPECT_EQ(t.platform.signalResume, "") << c.what;
     EXPECT_EQ(t.console.currentRole, c.roleBefore >= 0 ? c.roleBefore : 0) << c.what;
     EXPECT_EQ(t.platform.keysRead, 1u);
   }

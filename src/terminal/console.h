@@ -19,6 +19,11 @@ struct Console {
   std::uint8_t currentRole = 0;  ///< the last role given to setColourRole
   bool plain = false;            ///< --plain: no colour codes, no pauses
   bool ansiWritten = false;      ///< an ANSI sequence has gone to standard output
+  /// The role whose ANSI code the platform holds to show again after a stop
+  /// (Platform::setSignalResume), or kNoRole.
+  std::uint8_t roleAfterStop = kNoRole;
+
+  static constexpr std::uint8_t kNoRole = 0xFF;
 };
 
 }  // namespace jabberix

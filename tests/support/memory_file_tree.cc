@@ -42,42 +42,29 @@ class BytesSource : public ByteSource {
   std::size_t pos_ = 0;
 };
 
-/// A folder opened as a file: opening works, reading fails, as on Linux.
-class FolderSource : public ByteSource {
- public:
-  explicit FolderSource(std::string_view name) : name_(name) {}
-  std::size_t read(char*, std::size_t) override { throw IoFailure{"read " + name_, EISDIR}; }
-
- private:
-  std::string name_;
-};
-
-/// A device or pipe: nothing to read.
-class EmptySource : public ByteSource {
- public:
-  std::size_t read(char*, std::size_t) override { return 0; }
-};
-
 }  // namespace
 
 class MemoryFileTree::Listing : public DirectoryListing {
  public:
   Listing(const MemoryFileTree& tree, std::size_t folder) : tree_(tree), folder_(folder) {}
 
-  int forEachEntry(const std::function<void(std::string_view)>& visit) override {
+  int forEachEntry(const std::function<void(const DirectoryEntry&)>& visit) override {
+    // As Linux lists them: what an entry is, but for a link, and only in a
+    // folder that can be searched.
     const auto& entries = tree_.nodes_[folder_].entries;
-    for (std::size_t i = 0; i < entries.size(); ++i) visit(entries[i].first);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const Type type = tree_.nodes_[entries[i].second].type;
+      std::optional<FileKind> kind;
+      if (type != Type::Link && tree_.nodes_[folder_].searchable) kind = kindOfType(type);
+      visit(DirectoryEntry{entries[i].first, kind});
+    }
     return 0;
   }
 
   int kindOf(std::string_view entry, FileKind* kind) override {
     std::size_t found = 0;
     if (int e = tree_.walk(folder_, entry, true, &found, 0); e != 0) return e;
-    switch (tree_.nodes_[found].type) {
-      case Type::File: *kind = FileKind::Regular; break;
-      case Type::Folder: *kind = FileKind::Directory; break;
-      default: *kind = FileKind::Other; break;
-    }
+    *kind = kindOfType(tree_.nodes_[found].type);
     return 0;
   }
 
@@ -85,6 +72,12 @@ class MemoryFileTree::Listing : public DirectoryListing {
   const MemoryFileTree& tree_;
   std::size_t folder_;
 };
+
+FileKind MemoryFileTree::kindOfType(Type type) {
+  if (type == Type::File) return FileKind::Regular;
+  if (type == Type::Folder) return FileKind::Directory;
+  return FileKind::Other;
+}
 
 MemoryFileTree::MemoryFileTree() { clear(); }
 
@@ -212,15 +205,10 @@ bool MemoryFileTree::exists(const std::string& path) {
   return walk(path, false, &node) == 0;
 }
 
-int MemoryFileTree::kindOf(const std::string& path, FileKind* kind, std::uint64_t* size) {
+int MemoryFileTree::kindOf(const std::string& path, FileKind* kind) {
   std::size_t node = 0;
   if (int e = walk(path, true, &node); e != 0) return e;
-  if (size != nullptr) *size = nodes_[node].type == Type::File ? nodes_[node].bytes->size() : 0;
-  switch (nodes_[node].type) {
-    case Type::File: *kind = FileKind::Regular; break;
-    case Type::Folder: *kind = FileKind::Directory; break;
-    default: *kind = FileKind::Other; break;
-  }
+  *kind = kindOfType(nodes_[node].type);
   return 0;
 }
 
@@ -243,9 +231,12 @@ std::unique_ptr<ByteSource> MemoryFileTree::openFile(const std::string& path, st
   std::size_t node = 0;
   *error = openError(path, name);
   if (*error != 0 || walk(path, true, &node) != 0) return nullptr;
+  // As Linux opens it: a file that is not a regular one is let go again.
   const Node& n = nodes_[node];
-  if (n.type == Type::Folder) return std::make_unique<FolderSource>(name);
-  if (n.type == Type::Special) return std::make_unique<EmptySource>();
+  if (n.type != Type::File) {
+    *error = n.type == Type::Folder ? EISDIR : kNotRegularFile;
+    return nullptr;
+  }
   return std::make_unique<BytesSource>(n.bytes);
 }
 

@@ -48,7 +48,7 @@ class MemoryFileTree : public FileTree {
   void clear();
 
   bool exists(const std::string& path) override;
-  int kindOf(const std::string& path, FileKind* kind, std::uint64_t* size = nullptr) override;
+  int kindOf(const std::string& path, FileKind* kind) override;
   std::unique_ptr<DirectoryListing> openDirectory(const std::string& path, int* error) override;
   int openError(const std::string& path, std::string_view name) override;
   std::unique_ptr<ByteSource> openFile(const std::string& path, std::string_view name, int* error) override;
@@ -65,6 +65,9 @@ class MemoryFileTree : public FileTree {
     std::vector<std::pair<std::string, std::size_t>> entries;  ///< a folder's, in the order made
   };
   class Listing;
+
+  /// What a node is once it is reached (a link's target is never a link).
+  static FileKind kindOfType(Type type);
 
   /// The node a path reaches from start: 0 and *found, or the errno.
   /// followLast: a link in the last component is followed too.

@@ -1,6 +1,6 @@
 // A platform whose every reading a test fixes in advance and whose output it
-// collects. The clock is the virtual clock of reproducible runs unless the
-// test queues readings of its own. Files are the real file system (fixtures
+// collects. The clock is the virtual clock of reproducible runs, as the
+// program's with --seed, unless the test queues readings of its own. Files are the real file system (fixtures
 // in a temporary directory) until the test lays out a tree in memory.
 #pragma once
 
@@ -41,6 +41,7 @@ class ScriptedPlatform : public Platform {
   std::size_t keysRead = 0;
   std::string errors;  ///< what went to standard error
   std::string signalFarewell;  ///< the last setSignalFarewell()
+  std::string signalResume;    ///< the last setSignalResume()
   std::size_t sinkWrites = 0;  ///< writes that reached the sink
   std::vector<std::size_t> sinkWriteEnds;  ///< bytes collected after each of them
 
@@ -51,6 +52,7 @@ class ScriptedPlatform : public Platform {
   TextReader& standardInput() override { return input_; }
   void writeError(std::string_view line) override { errors.append(line); }
   void setSignalFarewell(std::string_view farewell) override { signalFarewell = farewell; }
+  void setSignalResume(std::string_view resume) override { signalResume = resume; }
   std::uint8_t readKey(std::string_view prompt) override;
   FileTree& fileTree() override { return inMemory_ ? static_cast<FileTree&>(memory_) : disk_; }
 
@@ -66,10 +68,9 @@ class ScriptedPlatform : public Platform {
   }
 
  private:
-  /// Standard output and what it collected. Its buffer is large, and
-  /// making one (and its pages) cost a fuzzer's short run more than the
-  /// run itself, so a finished platform leaves its channel to the next
-  /// one, emptied.
+  /// Standard output and what it collected. Its buffer is large, so a
+  /// finished platform leaves its channel to the next one, emptied: the
+  /// fuzzers make many short runs.
   struct Channel;
   struct SpareChannels;
   static SpareChannels& spareChannels();
