@@ -34,7 +34,7 @@
 #include "driver/command_line.h"
 #include "driver/program.h"
 #include "driver/options.h"
-#include "platform/linux_platform.h"
+#include "linux/linux_platform.h"
 #include "support/scripted_platform.h"
 #include "terminal/colour.h"
 

@@ -20,7 +20,7 @@
 #include "support/string_source.h"
 #include "support/scripted_platform.h"
 #include "platform/file_names.h"
-#include "platform/linux_file_tree.h"
+#include "linux/linux_file_tree.h"
 #include "store/source_files.h"
 #include "store/standard_input.h"
 #include "util/strings.h"

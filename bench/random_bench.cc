@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "babble/random_source.h"
-#include "platform/linux_platform.h"
-#include "platform/linux_random_pool.h"
+#include "linux/linux_platform.h"
+#include "linux/linux_random_pool.h"
 #include "support/scripted_platform.h"
 
 namespace jabberix {

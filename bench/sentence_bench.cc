@@ -1,7 +1,5 @@
 // Whole sentences on a full store, written through the FlowWriter into the
-// scripted platform's collected output: the composer against its plain
-// form (test_support::composePlainSentence), which picks and writes each
-// fragment in turn.
+// scripted platform's collected output.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,7 +7,6 @@
 
 #include "babble/sentence.h"
 #include "bench_store.h"
-#include "support/plain_sentence.h"
 #include "support/scripted_platform.h"
 
 namespace jabberix {
@@ -47,10 +44,6 @@ void composeOne(PhraseStore& store, RandomSource& random, FlowWriter& flow, Cons
 void BM_ComposeSentence(benchmark::State& state) { composeSentences<composeOne>(state); }
 BENCHMARK(BM_ComposeSentence);
 
-void BM_ComposePlainSentence(benchmark::State& state) {
-  composeSentences<test_support::composePlainSentence>(state);
-}
-BENCHMARK(BM_ComposePlainSentence);
 
 }  // namespace
 }  // namespace jabberix

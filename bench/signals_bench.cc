@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/signals.h"
+#include "linux/signals.h"
 
 namespace jabberix {
 namespace {

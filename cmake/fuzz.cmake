@@ -10,17 +10,20 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 
 set(JABBERIX_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all)
-target_compile_options(jabberix_core PUBLIC ${JABBERIX_FUZZ_SANITIZERS} -fno-omit-frame-pointer)
-target_compile_options(jabberix_core PRIVATE -fsanitize=fuzzer-no-link)
+foreach(layer IN LISTS JABBERIX_LAYERS)
+  target_compile_options(${layer} PRIVATE ${JABBERIX_FUZZ_SANITIZERS} -fno-omit-frame-pointer
+                         -fsanitize=fuzzer-no-link)
+endforeach()
+target_compile_options(jabberix_core INTERFACE ${JABBERIX_FUZZ_SANITIZERS} -fno-omit-frame-pointer)
 # Comparisons are traced (for the fuzzer to learn the values an input must
 # take) where input meets constants: options, loading, file names. The
 # babble, the writer and the output compare random draws, positions and
 # sizes, which no input byte sets directly; tracing them cost a good part of
 # a babble run and fed the fuzzer only noise.
 file(GLOB JABBERIX_UNTRACED_SOURCES CONFIGURE_DEPENDS src/babble/*.cc src/terminal/*.cc
-     src/platform/output.cc src/platform/plain_lines.cc)
+     src/platform/output.cc)
 set_source_files_properties(${JABBERIX_UNTRACED_SOURCES} PROPERTIES COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
-target_link_options(jabberix_core PUBLIC ${JABBERIX_FUZZ_SANITIZERS})
+target_link_options(jabberix_core INTERFACE ${JABBERIX_FUZZ_SANITIZERS})
 
 add_library(jabberix_fuzz_support STATIC fuzz/fuzz_support.cc)
 target_link_libraries(jabberix_fuzz_support PUBLIC jabberix_test_support)

@@ -12,8 +12,8 @@
 #include "driver/command_line.h"
 #include "driver/program.h"
 #include "platform/failure.h"
-#include "platform/linux_platform.h"
-#include "platform/wait_ready.h"
+#include "linux/linux_platform.h"
+#include "linux/wait_ready.h"
 
 namespace {
 

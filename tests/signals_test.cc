@@ -26,7 +26,7 @@
 #include "support/task_state.h"
 #include "support/temp_dir.h"
 #include "platform/output.h"
-#include "platform/signals.h"
+#include "linux/signals.h"
 
 namespace jabberix {
 namespace {

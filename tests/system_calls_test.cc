@@ -27,10 +27,10 @@
 #include <thread>
 
 #include "platform/failure.h"
-#include "platform/fd_source.h"
-#include "platform/linux_keyboard.h"
-#include "platform/linux_platform.h"
-#include "platform/linux_random_pool.h"
+#include "linux/fd_source.h"
+#include "linux/linux_keyboard.h"
+#include "linux/linux_platform.h"
+#include "linux/linux_random_pool.h"
 #include "support/task_state.h"
 
 // The kernel's random source as this test binary sees it: the real one,

@@ -13,7 +13,7 @@
 
 #include "support/child_process.h"
 #include "platform/output.h"
-#include "platform/signals.h"
+#include "linux/signals.h"
 
 namespace jabberix {
 namespace {

@@ -6,6 +6,7 @@
 // that follows a non-separator. Position 1 of a phrase is never a word end.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,37 +26,40 @@ struct PickedFragment {
   const char* block;
 };
 
+/// The slot's word count, counted and cached first (with its row of word
+/// ends) when it is 0.
+inline std::uint8_t cachedWordCount(PhraseStore& store, std::uint16_t slot) {
+  std::uint8_t& cached = store.wordCount(slot);
+  if (cached == 0) cached = fillWordEnds(store.blockBytes(slot), store.text(slot).size(), store.wordEndsToFill(slot));
+  return cached;
+}
+
 /// Draws a phrase and a word target and returns the phrase's first words,
-/// untrimmed. Each picker counts the words of the phrase it draws into the
-/// store's cache, once, and fills the phrase's row of word ends with them.
-PickedFragment pickOpeningFragment(PhraseStore& store, RandomSource& random);
+/// untrimmed, up to the word-target-th word end. The phrase's words are
+/// counted into the store's cache, though the count is not used here.
+inline PickedFragment pickOpeningFragment(PhraseStore& store, RandomSource& random) {
+  const auto slot = static_cast<std::uint16_t>(randomBelow(random, store.count()) + 1);
+  const unsigned wordTarget = randomBelow(random, 5) + 1u;
+  cachedWordCount(store, slot);
+  const std::string_view phrase = store.text(slot);
+  return {phrase.substr(0, nthWordEnd(store.wordEnds(slot), wordTarget)), store.blockBytes(slot)};
+}
 
-/// Draws a phrase, a word target and a start word, and returns the words
-/// from there, trimmed.
-PickedFragment pickInnerFragment(PhraseStore& store, RandomSource& random);
-
-/// Where an inner fragment lies in its phrase: [start, stop), trimmed.
-struct FragmentBounds {
-  std::size_t start;
-  std::size_t stop;
-};
-
-/// The bounds of the inner fragment that starts after the startWord-th word
-/// end (at 0 for the first word) and takes wordTarget words, in a phrase of
-/// `size` bytes at `block` with its filled row of word ends. Inline: the
-/// composer calls it for every inner fragment.
-inline FragmentBounds innerFragmentBounds(const char* block, std::size_t size, const std::uint8_t* ends,
-                                          unsigned startWord, unsigned wordTarget) {
-  // The start word's end is not copied. With the phrase's true word count
-  // the end exists; where it does not, the fragment starts at 0.
-  const std::size_t end = nthWordEnd(ends, startWord > 0 ? startWord : 1);
-  std::size_t start = startWord > 0 && end < size ? end + 1 : 0;
-  std::size_t stop = nthWordEnd(ends, startWord + wordTarget);
-  if (start >= size) start = stop = size;
-  // Trimmed as trim() trims, in place.
-  while (stop > start && isTrimmed(block[stop - 1])) --stop;
-  while (start < stop && isTrimmed(block[start])) ++start;
-  return {start, stop};
+/// Draws a phrase, a word target and a start word below the phrase's word
+/// count, and returns the words after the start word's end (from the
+/// phrase's start for word 0) up to the word-target-th word end after it,
+/// trimmed. Inline, as the opening picker: the composer calls both for
+/// every fragment.
+inline PickedFragment pickInnerFragment(PhraseStore& store, RandomSource& random) {
+  const auto slot = static_cast<std::uint16_t>(randomBelow(random, store.count()) + 1);
+  const unsigned wordTarget = randomBelow(random, 5) + 1u;
+  const unsigned startWord = randomBelow(random, cachedWordCount(store, slot));
+  const std::string_view phrase = store.text(slot);
+  const std::uint8_t* ends = store.wordEnds(slot);
+  // The start word's end itself is not copied.
+  const std::size_t start = startWord == 0 ? 0 : std::min(nthWordEnd(ends, startWord) + 1, phrase.size());
+  const std::size_t stop = std::max(start, nthWordEnd(ends, startWord + wordTarget));
+  return {trim(phrase.substr(start, stop - start)), store.blockBytes(slot)};
 }
 
 }  // namespace jabberix

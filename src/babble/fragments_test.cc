@@ -47,14 +47,21 @@ PhraseStore storeOf(std::initializer_list<std::string_view> phrases) {
   return store;
 }
 
+/// The generator's step, written out: seed * 134775813 + 1 modulo 2^32.
+std::uint32_t nextSeed(std::uint32_t seed) { return seed * 134775813u + 1u; }
+
 /// The first seed whose next draws give the wanted values, each a pair of
-/// range and result, in order.
+/// range and result, in order: a draw below n is the upper half of the
+/// next seed modulo n.
 std::uint32_t seedGiving(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& draws) {
-  for (std::uint32_t seed = 0;; ++seed) {
-    RandomSource r{.seed = seed};
+  for (std::uint32_t start = 0;; ++start) {
+    std::uint32_t seed = start;
     bool all = true;
-    for (auto [range, value] : draws) all = all && randomBelow(r, range) == value;
-    if (all) return seed;
+    for (auto [range, value] : draws) {
+      seed = nextSeed(seed);
+      all = all && (seed >> 16) % range == value;
+    }
+    if (all) return start;
   }
 }
 
@@ -166,9 +173,8 @@ TEST(Fragments, WordCountIsCachedOnce) {
 
 TEST(Fragments, DrawsPerFragment) {
   auto advanced = [](std::uint32_t seed, int times) {
-    RandomSource r{.seed = seed};
-    for (int i = 0; i < times; ++i) advanceSeed(r);
-    return r.seed;
+    for (int i = 0; i < times; ++i) seed = nextSeed(seed);
+    return seed;
   };
   // A one-word phrase still draws its start word.
   for (std::string_view phrase : {kDaro, std::string_view("Jabberwock")}) {

@@ -27,19 +27,6 @@ class PieceBuffer {
   }
   /// A piece keeps a reference to its tail: never a passing one.
   PieceText make(const PickedFragment& fragment, const Tail&& tail, bool capitalise) const = delete;
-
-  /// make() in steps, for the composer, which knows its fragments by their
-  /// bounds in the block: first the block...
-  void putBlock(const char* block) { block_ = block; }
-  /// ...then the fragment's bounds in it (start <= stop <= kPhraseLength)
-  /// and its tail.
-  PieceText piece(std::size_t start, std::size_t stop, const Tail& tail, bool capitalise) const {
-    return make(PickedFragment{{block_ + start, stop - start}, block_}, tail, capitalise);
-  }
-  PieceText piece(std::size_t start, std::size_t stop, const Tail&& tail, bool capitalise) const = delete;
-
- private:
-  const char* block_ = nullptr;
 };
 
 }  // namespace jabberix

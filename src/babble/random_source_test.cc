@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux_platform.h"
+#include "linux/linux_platform.h"
 #include "support/scripted_platform.h"
 
 namespace jabberix {

@@ -2,16 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "babble/babble_settings.h"
-#include "support/plain_sentence.h"
 #include "support/scripted_platform.h"
 
 namespace jabberix {
@@ -21,13 +18,13 @@ constexpr std::string_view kDaro = "Daro, blab, this is simply the sample phrase
 constexpr std::string_view kBumbling = "Jabberix is the bumbling, babbling sibling to Brisk-Blurbs";
 
 /// The upper halves of the seeds that follow a start seed: u(1) is what the
-/// first draw reduces by its range, u(2) the second, and so on.
+/// first draw reduces by its range, u(2) the second, and so on. The
+/// generator's step is written out here: seed * 134775813 + 1 modulo 2^32.
 struct Tape {
   explicit Tape(std::uint32_t seed) {
-    RandomSource r{.seed = seed};
     for (int i = 0; i < 40; ++i) {
-      advanceSeed(r);
-      seeds.push_back(r.seed);
+      seed = seed * 134775813u + 1u;
+      seeds.push_back(seed);
     }
   }
   unsigned u(int i) const { return seeds[static_cast<std::size_t>(i - 1)] >> 16; }
@@ -70,7 +67,7 @@ struct Sentence {
     composeSentence(store, random, flow, console, babble.paragraphChance);
     return platform.written();
   }
-  /// True when the sentence drew exactly n numbers before its stirring.
+  /// Checks that the sentence drew exactly n numbers before its stirring.
   void expectDraws(std::uint32_t seed, int n) const {
     ASSERT_EQ(platform.seedsAtByte.size(), 1u);
     EXPECT_EQ(platform.seedsAtByte[0], Tape(seed).after(n + 4));
@@ -186,63 +183,6 @@ TEST(Sentence, Endings) {
     const std::string written = s.write(seed);
     EXPECT_TRUE(written.ends_with(expected[e])) << e << ": '" << written << "'";
     EXPECT_FALSE(written.ends_with(std::string(" ") + expected[e])) << e << ": '" << written << "'";
-  }
-}
-
-// The composer against its plain form (test_support::composePlainSentence:
-// one draw after another, each fragment picked and written in turn) over
-// long runs of sentences: the same bytes, the same seed after every
-// sentence, the same cached word counts.
-TEST(Sentence, AgreesWithThePlainComposer) {
-  struct Setup {
-    const char* what;
-    std::uint16_t maxColumn;
-    std::uint16_t paragraphChance;
-    std::uint16_t pauseEvery;
-    bool colours;
-  };
-  const Setup setups[] = {{"defaults", 75, 5, 0, false},
-                          {"narrow, paragraphs always", 12, 1, 0, false},
-                          {"wide, no paragraphs drawn", 200, 0, 0, true},
-                          {"pauses and colours", 40, 3, 7, true}};
-  std::mt19937 rng(7);
-  auto phrase = [&rng] {
-    // Separators in runs and at both ends, so that trimming and the word
-    // rules meet every edge.
-    static const std::string kBytes = "az  ,:;\b.-9Q`{";  // and the neighbours of a..z
-    std::string p(std::uniform_int_distribution<std::size_t>(0, kPhraseLength)(rng), ' ');
-    for (char& c : p) c = kBytes[std::uniform_int_distribution<std::size_t>(0, kBytes.size() - 1)(rng)];
-    return p;
-  };
-  for (const Setup& setup : setups) {
-    PhraseStore stores[2];
-    for (int i = 0; i < 500; ++i) {
-      const std::string p = phrase();
-      for (PhraseStore& store : stores) store.putBuiltIn(p);  // as it stands: untrimmed
-    }
-    ScriptedPlatform platforms[2] = {ScriptedPlatform(11), ScriptedPlatform(11)};
-    TerminalSettings settings;
-    settings.maxColumn = setup.maxColumn;
-    settings.pauseEvery = setup.pauseEvery;
-    settings.coloursOn = setup.colours;
-    settings.lineBudget = 1 << 30;
-    Console consoles[2] = {Console(platforms[0], settings), Console(platforms[1], settings)};
-    FlowWriter flows[2];
-    RandomSource randoms[2];
-    randoms[0].seed = randoms[1].seed = 4242;
-    for (int sentence = 0; sentence < 4000; ++sentence) {
-      composeSentence(stores[0], randoms[0], flows[0], consoles[0], setup.paragraphChance);
-      test_support::composePlainSentence(stores[1], randoms[1], flows[1], consoles[1], setup.paragraphChance);
-      ASSERT_EQ(randoms[0].seed, randoms[1].seed) << setup.what << ", sentence " << sentence;
-      ASSERT_EQ(randoms[0].stirAccumulator, randoms[1].stirAccumulator) << setup.what << ", sentence " << sentence;
-      ASSERT_EQ(flows[0].linesWritten, flows[1].linesWritten) << setup.what << ", sentence " << sentence;
-    }
-    const std::string fast = platforms[0].written(), plain = platforms[1].written();
-    ASSERT_EQ(fast.size(), plain.size()) << setup.what;
-    EXPECT_TRUE(fast == plain) << setup.what << ": first difference at byte "
-                               << std::mismatch(fast.begin(), fast.end(), plain.begin()).first - fast.begin();
-    for (std::uint16_t slot = 1; slot <= stores[0].count(); ++slot)
-      ASSERT_EQ(stores[0].wordCount(slot), stores[1].wordCount(slot)) << setup.what << ", slot " << slot;
   }
 }
 

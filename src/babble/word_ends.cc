@@ -1,70 +1,20 @@
 #include "babble/word_ends.h"
 
-#include <bit>
-#include <cstring>
-
-#include "util/simd.h"
+#include <algorithm>
 
 namespace jabberix {
 
-namespace {
-
-#if JABBERIX_SSE2
-/// One bit for each separator among 16 bytes.
-std::uint64_t separatorBits(const char* bytes) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const __m128i space = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
-  const __m128i comma = _mm_cmpeq_epi8(v, _mm_set1_epi8(','));
-  // ':' and ';' differ only in the lowest bit.
-  const __m128i colon = _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(1)), _mm_set1_epi8(';'));
-  const __m128i backspace = _mm_cmpeq_epi8(v, _mm_set1_epi8('\b'));
-  const __m128i hit = _mm_or_si128(_mm_or_si128(space, comma), _mm_or_si128(colon, backspace));
-  return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit)));
-}
-
-/// The separators of a phrase block, one bit a byte, in two words.
-void separators(const char* block, std::uint64_t& low, std::uint64_t& high) {
-  static_assert(kPhraseLength == 80, "a phrase block is read as five times 16 bytes");
-  low = separatorBits(block) | separatorBits(block + 16) << 16 | separatorBits(block + 32) << 32 |
-        separatorBits(block + 48) << 48;
-  high = separatorBits(block + 64);
-}
-#else
-void separators(const char* block, std::uint64_t& low, std::uint64_t& high) {
-  std::uint64_t seps[2] = {0, 0};
-  for (std::size_t i = 0; i < kPhraseLength; ++i)
-    seps[i / 64] |= std::uint64_t{isWordSeparator(block[i])} << (i % 64);
-  low = seps[0];
-  high = seps[1];
-}
-#endif
-
-}  // namespace
-
 std::uint8_t fillWordEnds(const char* block, std::size_t size, std::uint8_t* row) {
-  std::uint64_t low, high;
-  separators(block, low, high);
-  // Only bytes before `size` count.
-  if (size < 64) {
-    low &= (std::uint64_t{1} << size) - 1;
-    high = 0;
-  } else if (size < 128) {
-    high &= (std::uint64_t{1} << (size - 64)) - 1;
+  std::size_t ends = 0;
+  unsigned words = 1;
+  for (std::size_t i = 1; i < size; ++i) {
+    if (!isWordSeparator(block[i]) || isWordSeparator(block[i - 1])) continue;
+    row[ends++] = static_cast<std::uint8_t>(i);
+    // A word end at the last index ends no word that another follows.
+    if (i + 1 < size) ++words;
   }
-  // A separator ends a word when the byte before it is none; index 0 counts
-  // as following one.
-  std::uint64_t endsLow = low & ~((low << 1) | 1u);
-  std::uint64_t endsHigh = high & ~((high << 1) | (low >> 63));
-
-  std::size_t n = 0;
-  for (; endsLow != 0; endsLow &= endsLow - 1) row[n++] = static_cast<std::uint8_t>(std::countr_zero(endsLow));
-  for (; endsHigh != 0; endsHigh &= endsHigh - 1)
-    row[n++] = static_cast<std::uint8_t>(64 + std::countr_zero(endsHigh));
-  const std::size_t ends = n;
-  std::memset(row + n, static_cast<int>(size), kWordEndRowSize - n);
-  // A word end at the last index ends no word that another follows.
-  const bool endsAtLast = ends > 0 && row[ends - 1] + 1u == size;
-  return static_cast<std::uint8_t>(1 + ends - (endsAtLast ? 1 : 0));
+  std::fill(row + ends, row + kWordEndRowSize, static_cast<std::uint8_t>(size));
+  return static_cast<std::uint8_t>(words);
 }
 
 }  // namespace jabberix

@@ -1,10 +1,9 @@
-// Where the words of a phrase end, found for the whole phrase at once and
-// kept as a row of indices that the fragment pickers look up.
+// Where the words of a phrase end, found once for the whole phrase and
+// kept as a row of indices that the fragment pickers look up: "the k-th
+// word end" is then one load instead of a scan of the phrase.
 //
 // A word ends at a separator (space, comma, colon, semicolon, backspace)
-// that follows a non-separator; index 0 is never a word end. The separators
-// are found 16 bytes at a time as a bit set, and its set bits become the
-// row: "the k-th word end" is then one load instead of a scan.
+// that follows a non-separator; index 0 is never a word end.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +18,8 @@ constexpr bool isWordSeparator(char c) {
   return c == ' ' || c == ',' || c == ':' || c == ';' || c == '\b';
 }
 
-/// Fills the row of the phrase of `size` bytes (size <= kPhraseLength) in a
-/// phrase block: all kPhraseLength bytes at `block` are read, and what lies
-/// past `size` is ignored. Entry j is the index of the (j+1)-th word end, or
+/// Fills the row of the phrase of `size` bytes (size <= kPhraseLength) at
+/// `block`. Entry j is the index of the (j+1)-th word end, or
 /// `size` when there are fewer; the last entry is always `size`. Returns the
 /// phrase's word count: 1 + the word ends before its last index.
 std::uint8_t fillWordEnds(const char* block, std::size_t size, std::uint8_t* row);

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "driver/option_table.h"
-#include "util/messages.h"
+#include "platform/messages.h"
 #include "util/strings.h"
 
 namespace jabberix {

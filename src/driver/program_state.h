@@ -12,7 +12,7 @@
 #include "store/source_files.h"
 #include "terminal/console.h"
 #include "terminal/flow_writer.h"
-#include "util/messages.h"
+#include "platform/messages.h"
 
 namespace jabberix {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "platform/linux_file_tree.h"
+#include "linux/linux_file_tree.h"
 #include "support/memory_file_tree.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"

@@ -1,14 +1,18 @@
 #include "platform/output.h"
 
-#include "platform/plain_lines.h"
-
 namespace jabberix {
 
-void Output::setPlainLines() {
-  if (plain_) return;
-  flush();
-  plain_ = std::make_unique<PlainLines>(*sink_);
-  sink_ = plain_.get();
+void Output::writePlain(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  if (last == std::string_view::npos) {
+    heldSpaces_ += text.size();
+    return;
+  }
+  plainLines_ = false;
+  for (; heldSpaces_ > 0; --heldSpaces_) put(' ');
+  write(text.substr(0, last + 1));
+  plainLines_ = true;
+  heldSpaces_ = text.size() - (last + 1);
 }
 
 void Output::flush() {

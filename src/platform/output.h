@@ -29,6 +29,10 @@ class Output {
       : sink_(&sink), terminal_(terminal), buffer_(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
 
   void put(char c) {
+    if (plainLines_) [[unlikely]] {
+      writePlain(std::string_view(&c, 1));
+      return;
+    }
     buffer_[used_] = c;
     publish(used_ + 1);
     if (used_ >= kBlockSize) flushBlock();
@@ -37,6 +41,10 @@ class Output {
     // The common case in a few instructions: the babble writes pieces of a
     // few bytes each. Fewer than kBlockSize bytes are ever held between
     // calls, so any text up to kBlockSize long fits.
+    if (plainLines_) [[unlikely]] {
+      writePlain(text);
+      return;
+    }
     if (text.size() <= kCapacity - used_) {
       if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
       publish(used_ + text.size());
@@ -52,7 +60,7 @@ class Output {
   /// branch on its length (the library copy of a length that changes from
   /// call to call is mispredicted more often than not).
   void writeReadAhead(std::string_view text) {
-    if (text.size() <= kReadAhead) {
+    if (text.size() <= kReadAhead && !plainLines_) {
       std::memcpy(buffer_.get() + used_, text.data(), kReadAhead);  // used_ < kBlockSize: room
       publish(used_ + text.size());
       if (used_ >= kBlockSize) flushBlock();
@@ -62,7 +70,8 @@ class Output {
   }
   /// Where the next byte goes, with kBlockSize bytes of room at least: a
   /// caller may copy there in fixed sizes, past the bytes it means, and
-  /// then count in those with commit().
+  /// then count in those with commit(). Not with plain lines on: the bytes
+  /// copied there would pass by the spaces held.
   char* cursor() { return buffer_.get() + used_; }
   /// Counts in the first `size` bytes at cursor(), at most kBlockSize.
   void commit(std::size_t size) {
@@ -72,7 +81,14 @@ class Output {
   /// Carriage return and line feed, the program's one line end. To a
   /// terminal the line is handed on with it.
   void lineEnd() {
-    write("\r\n");
+    if (plainLines_) {
+      heldSpaces_ = 0;
+      plainLines_ = false;
+      write("\n");
+      plainLines_ = true;
+    } else {
+      write("\r\n");
+    }
     if (terminal_) flush();
   }
 
@@ -93,12 +109,12 @@ class Output {
   /// line feed: a report that must stand on a line of its own can follow.
   bool atLineStart() const { return (used_ > 0 ? buffer_[used_ - 1] : lastHandedOn_) == '\n'; }
 
-  /// --plain from now on: a line end goes out as a line feed alone, without
-  /// the spaces before it (PlainLines).
-  void setPlainLines();
+  /// --plain from now on: a line end is a line feed alone, and the spaces
+  /// before it are never written. Spaces are held until the next byte
+  /// shows whether a line ends there; at the very end they are dropped.
+  void setPlainLines() { plainLines_ = true; }
 
   bool terminal() const { return terminal_; }
-  void setTerminal(bool on) { terminal_ = on; }
 
   static constexpr std::size_t kBlockSize = 64 * 1024;
 
@@ -121,12 +137,17 @@ class Output {
   /// A write too long for the room left in the buffer.
   void writeSlowly(std::string_view text);
 
+  /// write() with plain lines on: the held spaces before the text, and the
+  /// text's own final spaces held in their turn.
+  void writePlain(std::string_view text);
+
   OutputSink* sink_;
-  std::unique_ptr<OutputSink> plain_;  ///< the --plain filter, once it is on
   bool terminal_;
   std::unique_ptr<char[]> buffer_;  ///< kCapacity bytes
   std::size_t used_ = 0;            ///< below kBlockSize between calls
   char lastHandedOn_ = '\n';        ///< the last byte given to the sink
+  bool plainLines_ = false;         ///< --plain: see setPlainLines()
+  std::size_t heldSpaces_ = 0;      ///< spaces written and not yet collected
 };
 
 }  // namespace jabberix

@@ -5,15 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-// The same switch as util/simd.h, which this layer lies below: SSE2 where
-// the machine has it, the plain scan in a JABBERIX_NO_SIMD build.
-#if defined(__SSE2__) && !defined(JABBERIX_NO_SIMD)
-#define JABBERIX_READER_SSE2 1
-#include <emmintrin.h>
-#else
-#define JABBERIX_READER_SSE2 0
-#endif
-
 namespace jabberix {
 
 namespace {
@@ -23,14 +14,12 @@ constexpr char kEndOfText = 26;
 TextReader::TextReader(std::unique_ptr<ByteSource> source, std::size_t bufferSize)
     : source_(std::move(source)),
       size_(std::max<std::size_t>(bufferSize, 1)),
-      buffer_(std::make_unique_for_overwrite<char[]>(size_ + kLineSlack)) {}
+      buffer_(std::make_unique_for_overwrite<char[]>(size_)) {}
 
 bool TextReader::fill() {
   if (ended_) return false;
   pos_ = 0;
   end_ = source_->read(buffer_.get(), size_);
-  // What a scan reads past the last line is cleared, not left as it was.
-  std::memset(buffer_.get() + end_, 0, kLineSlack);
   if (end_ == 0) ended_ = true;
   return end_ != 0;
 }
@@ -48,24 +37,6 @@ namespace {
 
 /// The first byte in [start, stop) that ends a line (CR, LF or 26), or stop.
 const char* lineStop(const char* start, const char* stop) {
-#if JABBERIX_READER_SSE2
-  // Sixteen bytes at a time: every byte up to 26 is a candidate (a tab is
-  // one too), found by one comparison, and the first candidate that is one
-  // of the three ends the line. (Sixty-four at a time measured slower.) The
-  // last bytes of the buffer one at a time, so that nothing past it is read.
-  const __m128i eot = _mm_set1_epi8(kEndOfText);
-  while (stop - start >= 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
-    auto candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, eot), v)));
-    for (; candidates != 0; candidates &= candidates - 1) {
-      const char* p = start + std::countr_zero(candidates);
-      if (*p == '\n' || *p == '\r' || *p == kEndOfText) return p;
-    }
-    start += 16;
-  }
-  while (start != stop && *start != '\n' && *start != '\r' && *start != kEndOfText) ++start;
-  return start;
-#else
   // Three library scans, each many bytes at a time, beat one that tests
   // every byte three times. They look a window ahead at a time, so that a
   // file whose lines end in CR alone is not searched to the end for an LF.
@@ -80,7 +51,6 @@ const char* lineStop(const char* start, const char* stop) {
     start = end;
   }
   return stop;
-#endif
 }
 
 }  // namespace
@@ -127,9 +97,7 @@ std::string_view TextReader::nextLine(std::size_t maxLength) {
     }
   }
   readLine(line_, maxLength);
-  const std::size_t length = line_.size();
-  line_.append(kLineSlack, '\0');
-  return {line_.data(), length};
+  return line_;
 }
 
 int TextReader::takeByte() {

@@ -44,11 +44,8 @@ class TextReader {
   /// The same as a view that holds until the next call on the reader: into
   /// the buffer itself when the whole line and what ends it lie there, as
   /// they nearly always do, so that the line is not copied; otherwise into
-  /// a copy that the reader keeps. kLineSlack bytes past the view's end may
-  /// be read too (what they hold means nothing), so that a scan may take
-  /// the line many bytes at a time.
+  /// a copy that the reader keeps.
   std::string_view nextLine(std::size_t maxLength);
-  static constexpr std::size_t kLineSlack = 80;
 
   /// Takes one byte, or returns -1 at the end (by the test of atEnd()).
   int takeByte();
@@ -74,7 +71,7 @@ class TextReader {
   // Left unfilled until read: a run that never reads standard input would
   // otherwise zero 64 KB, a quarter of what a run without arguments does.
   std::size_t size_;
-  std::unique_ptr<char[]> buffer_;  // size_ bytes and kLineSlack more
+  std::unique_ptr<char[]> buffer_;  // size_ bytes
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;

@@ -43,17 +43,11 @@ std::vector<std::string> linesOf(const std::string& bytes, std::size_t maxLength
   std::vector<std::string> lines;
   while (!reader.atEnd()) lines.push_back(reader.readLine(maxLength));
   // The lines as views, from the buffer or from the reader's copy, must be
-  // the same, with the slack past each one there to be read (the address
-  // sanitizer sees to that).
+  // the same.
   TextReader viewing(std::make_unique<Pieces>(std::deque<std::string>{bytes}, chunk), bufferSize);
   std::vector<std::string> viewed;
-  unsigned slack = 0;
-  while (!viewing.atEnd()) {
-    std::string_view line = viewing.nextLine(maxLength);
-    viewed.emplace_back(line);
-    for (std::size_t i = 0; i < TextReader::kLineSlack; ++i) slack += static_cast<unsigned char>(line.data()[line.size() + i]);
-  }
-  EXPECT_EQ(viewed, lines) << "slack sum " << slack;
+  while (!viewing.atEnd()) viewed.emplace_back(viewing.nextLine(maxLength));
+  EXPECT_EQ(viewed, lines);
   return lines;
 }
 

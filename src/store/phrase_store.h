@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/notional_heap.h"
-#include "util/messages.h"
+#include "platform/messages.h"
 #include "util/strings.h"
 
 namespace jabberix {

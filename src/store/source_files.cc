@@ -8,19 +8,14 @@
 
 #include "platform/failure.h"
 #include "platform/file_names.h"
-#include "util/simd.h"
 #include "util/strings.h"
 
 namespace jabberix {
 
 namespace {
 
-/// The spaces of one line and the copying of its stretches. The SSE2 form
-/// looks at sixteen bytes at a time and copies in pieces of sixteen,
-/// reading up to kPhraseLength bytes past the line (within the reader's
-/// TextReader::kLineSlack): a search rarely takes more than one look, as
-/// words are short, and a line that needs no wrap is never searched. The
-/// plain form searches and copies with the library's calls.
+/// The spaces of one line and the copying of its stretches, with the
+/// library's searches and copies.
 class LineScan {
  public:
   LineScan(const char* text, std::size_t size) : text_(text), size_(size) {}
@@ -28,98 +23,32 @@ class LineScan {
   /// The last space in [from, to], or -1 when there is none; from <= to <
   /// the size.
   std::ptrdiff_t lastSpace(std::size_t from, std::size_t to) const {
-#if JABBERIX_SSE2
-    for (;;) {
-      // The sixteen bytes that end at `to`, or the line's first sixteen.
-      const std::size_t at = to >= 15 ? to - 15 : 0;
-      unsigned bits = spaces(at) & ((2u << (to - at)) - 1);
-      if (from > at) bits &= ~0u << (from - at);
-      if (bits != 0) return static_cast<std::ptrdiff_t>(at + 31 - static_cast<std::size_t>(std::countl_zero(bits)));
-      if (at <= from) return -1;
-      to = at - 1;
-    }
-#else
     const void* hit = memrchr(text_ + from, ' ', to - from + 1);
     return hit != nullptr ? static_cast<const char*>(hit) - text_ : -1;
-#endif
   }
 
   /// The first space at `from` or later, or the size.
   std::size_t nextSpace(std::size_t from) const {
-#if JABBERIX_SSE2
-    for (std::size_t at = from; at < size_; at += 16) {
-      if (unsigned bits = spaces(at); bits != 0) return std::min(at + static_cast<std::size_t>(std::countr_zero(bits)), size_);
-    }
-    return size_;
-#else
     if (from >= size_) return size_;
     const void* hit = std::memchr(text_ + from, ' ', size_ - from);
     return hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_) : size_;
-#endif
   }
 
-  /// Copies the n bytes at `from` to `to`, where kPhraseLength bytes, or
-  /// n rounded up to sixteen, may be written.
+  /// Copies the n bytes at `from` to `to`.
   void copy(char* to, std::size_t from, std::size_t n) const {
-#if JABBERIX_SSE2
-    // A stretch that fits a phrase, nearly every one, is copied as five
-    // pieces of sixteen whatever its length, so that the copy has no branch
-    // to mispredict.
-    auto piece = [&](std::size_t i) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + from + i)));
-    };
-    if (n <= kPhraseLength) {
-      static_assert(kPhraseLength == 80, "a stretch is copied as five pieces of sixteen");
-      piece(0), piece(16), piece(32), piece(48), piece(64);
-    } else {
-      for (std::size_t i = 0; i < n; i += 16) piece(i);
-    }
-#else
     std::memcpy(to, text_ + from, n);
-#endif
   }
 
  private:
-#if JABBERIX_SSE2
-  /// A bit for each space among the sixteen bytes at `at`.
-  unsigned spaces(std::size_t at) const {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + at));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
-  }
-#endif
-
   const char* text_;
   std::size_t size_;
 };
 
-static_assert(TextReader::kLineSlack >= kPhraseLength, "a line is copied a phrase's length at a time");
-
-/// trim() for a line from the reader: most lines need none, and most
-/// that do have a few spaces in front, which the SSE2 form passes over
-/// sixteen bytes at a time (reading past the line, within its slack).
+/// trim() for a line from the reader: most lines need none.
 std::string_view trimLine(std::string_view line) {
   if (line.empty()) return line;
   if (isTrimmed(line.back())) line = trimRight(line);
-#if JABBERIX_SSE2
-  if (!line.empty() && isTrimmed(line.front())) {
-    std::size_t at = 0;
-    for (;;) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
-      __m128i trimmed = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\b')));
-      auto kept = static_cast<unsigned>(~_mm_movemask_epi8(trimmed)) & 0xFFFFu;
-      if (kept != 0 || at + 16 >= line.size()) {
-        at += kept != 0 ? static_cast<std::size_t>(std::countr_zero(kept)) : 16;
-        break;
-      }
-      at += 16;
-    }
-    line.remove_prefix(std::min(at, line.size()));
-  }
-  return line;
-#else
   return trimLeft(line);
-#endif
 }
 
 /// The running state of one file: phrases never span two files.
@@ -283,9 +212,7 @@ void loadNamedFile(SourceLoad& load, std::string_view name, const std::string& p
     ++lineNumber;
     if (load.settings.stripPunctuation) {
       stripped = stripToWords(line);
-      const std::size_t size = stripped.size();
-      stripped.append(TextReader::kLineSlack, '\0');  // read past, like the reader's lines
-      line = std::string_view(stripped).substr(0, size);
+      line = stripped;
     }
     if (!rewrap.addLine(trimLine(line))) {
       stopped = true;

@@ -11,7 +11,7 @@
 #include "platform/platform.h"
 #include "store/load_settings.h"
 #include "store/phrase_store.h"
-#include "util/messages.h"
+#include "platform/messages.h"
 
 namespace jabberix {
 

@@ -1,10 +1,8 @@
 #include "store/standard_input.h"
 
 #include <algorithm>
-#include <bit>
 #include <string_view>
 
-#include "util/simd.h"
 #include "util/strings.h"
 
 namespace jabberix {
@@ -12,24 +10,10 @@ namespace jabberix {
 namespace {
 
 /// The first sentence mark in the line at `from` or later, or the line's
-/// size. The SSE2 form tests sixteen bytes at a time, reading up to 15 past
-/// the line (within the reader's TextReader::kLineSlack); the plain form one
-/// byte at a time.
+/// size.
 std::size_t nextMark(std::string_view line, std::size_t from) {
-#if JABBERIX_SSE2
-  static_assert(TextReader::kLineSlack >= 16, "a line is scanned sixteen bytes at a time");
-  for (std::size_t at = from; at < line.size(); at += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
-    __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8(';'))),
-                                 _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('!')), _mm_cmpeq_epi8(v, _mm_set1_epi8('?'))));
-    if (auto bits = static_cast<unsigned>(_mm_movemask_epi8(marks)); bits != 0)
-      return std::min(at + static_cast<std::size_t>(std::countr_zero(bits)), line.size());
-  }
-  return line.size();
-#else
   while (from < line.size() && !isSentenceMark(line[from])) ++from;
   return from;
-#endif
 }
 
 /// Bytes on the sentence; those beyond the bound are lost.

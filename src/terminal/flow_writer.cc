@@ -5,40 +5,47 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "terminal/colour.h"
-#include "util/simd.h"
 #include "util/strings.h"
 
 namespace jabberix {
 
 namespace {
 
+/// Counts n more line ends; the count stops at the largest 32-bit value.
+void countLines(FlowWriter& flow, std::uint32_t n) {
+  flow.linesWritten = static_cast<std::int32_t>(
+      std::min<std::int64_t>(std::int64_t{flow.linesWritten} + n, std::numeric_limits<std::int32_t>::max()));
+}
+
 /// A line end, counted against the budget, then the pause check.
 void countedLineEnd(FlowWriter& flow, Console& console) {
   console.out.lineEnd();
-  if (flow.linesWritten < std::numeric_limits<std::int32_t>::max()) ++flow.linesWritten;
+  countLines(flow, 1);
   if (console.settings.pauseEvery != 0) checkPause(flow, console);
 }
 
-#if JABBERIX_SSE2
 /// The spaces among the 64 bytes at `at`, one bit a byte, the first byte's
-/// the lowest.
+/// the lowest. The byte-by-byte form is the rule; on a machine with SSE2
+/// (every x86-64) sixteen bytes are compared at a time, which makes a whole
+/// babble a quarter faster.
 inline std::uint64_t spacesIn64(const char* at) {
-  const __m128i space = _mm_set1_epi8(' ');
   std::uint64_t bits = 0;
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
   for (unsigned i = 0; i < 4; ++i) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
     bits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)))} << (16 * i);
   }
-  return bits;
-}
 #else
-inline std::uint64_t spacesIn64(const char* at) {
-  std::uint64_t bits = 0;
   for (unsigned i = 0; i < 64; ++i) bits |= std::uint64_t{at[i] == ' '} << i;
+#endif
   return bits;
 }
-#endif
 
 /// The spaces of a piece, one bit a byte, for the searches of the wrap
 /// loop: a search is then a bit operation or two instead of a loop over
@@ -125,20 +132,6 @@ void paragraphIndent(FlowWriter& flow, Output& out) {
   flow.firstLineDone = true;
   paragraphIndent(flow, console.out);
 }
-/// breakParagraph() into an output that is no terminal and with no pauses
-/// (and an indent of at most kMaxIndent): its bytes in one go.
-[[gnu::noinline]] void breakParagraphDirect(FlowWriter& flow, Output& out) {
-  char* const begin = out.cursor();
-  std::memcpy(begin, "\r\n\r\n", 4);
-  const std::string& indent = flow.indentText;
-  if (!indent.empty()) std::memcpy(begin + 4, indent.data(), indent.size());
-  std::memcpy(begin + 4 + indent.size(), "  ", 2);
-  out.commit(6 + indent.size());
-  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
-  flow.linesWritten = flow.linesWritten < kMost - 1 ? flow.linesWritten + 2 : kMost;
-  flow.column = 3;
-}
-
 /// Before a sentence's opening piece: a paragraph break (not at the start
 /// of the run, nor right after a wrap), and the run's first-line indent.
 /// Inline, for the writer's two uses.
@@ -194,36 +187,14 @@ void writeChunks(FlowWriter& flow, Console& console, std::string_view text) {
   ++flow.column;
 }
 
-/// copyPiece(), inline for the writer's own uses.
-inline std::size_t copyPieceInline(const PieceText& piece, char* to) {
+/// The bytes of a piece from offset `from` (at most its length) on at `to`,
+/// which has room for kMaxPieceLength bytes: the fragment, capitalised
+/// where the piece says, and the tail, written in copies of fixed sizes, so
+/// that bytes after the piece's end (up to kMaxPieceLength) are written
+/// too.
+inline void copyPiece(const PieceText& piece, char* to, std::size_t from = 0) {
   static_assert(kMaxFragmentLength <= 2 * kPieceReadAhead, "a fragment goes out in at most two copies");
   static_assert(2 * kPieceReadAhead <= kMaxPieceLength, "every copy stays in the room");
-  const std::string_view fragment = piece.fragment();
-  std::memcpy(to, fragment.data(), kPieceReadAhead);
-  if (fragment.size() > kPieceReadAhead) [[unlikely]]
-    std::memcpy(to + kPieceReadAhead, fragment.data() + kPieceReadAhead, kPieceReadAhead);
-  // Before the tail, which takes this byte's place when the fragment is
-  // empty; from the fragment, not from the copy just made.
-  const char first = fragment.data()[0];
-  to[0] = static_cast<char>(first - 32 * (piece.capitalised() & (first >= 'a') & (first <= 'z')));
-  std::uint64_t tail = piece.tail().bits;
-  if constexpr (std::endian::native == std::endian::big) tail = __builtin_bswap64(tail);
-  std::memcpy(to + fragment.size(), &tail, sizeof tail);
-  return fragment.size() + piece.tail().size;
-}
-
-/// The piece through the chunk loop, from a copy of its bytes.
-[[gnu::noinline]] void writeWrapping(FlowWriter& flow, Console& console, const PieceText& piece) {
-  // Not cleared: the bytes after the piece are read, never written out.
-  char text[kMaxPieceLength + Output::kReadAhead];
-  const std::size_t size = copyPieceInline(piece, text);
-  writeChunks(flow, console, std::string_view(text, size));
-}
-
-/// The bytes of a piece from offset `from` (at most its length) on at `to`,
-/// as copyPieceInline() writes the whole piece: in copies of fixed sizes,
-/// with bytes past the end.
-inline void copyPieceFrom(const PieceText& piece, std::size_t from, char* to) {
   const std::string_view fragment = piece.fragment();
   std::uint64_t tail = piece.tail().bits;
   if (from <= fragment.size()) [[likely]] {
@@ -239,6 +210,14 @@ inline void copyPieceFrom(const PieceText& piece, std::size_t from, char* to) {
   }
   if constexpr (std::endian::native == std::endian::big) tail = __builtin_bswap64(tail);
   std::memcpy(to, &tail, sizeof tail);
+}
+
+/// The piece through the chunk loop, from a copy of its bytes.
+[[gnu::noinline]] void writeWrapping(FlowWriter& flow, Console& console, const PieceText& piece) {
+  // Not cleared: the bytes after the piece are read, never written out.
+  char text[kMaxPieceLength + Output::kReadAhead];
+  copyPiece(piece, text);
+  writeChunks(flow, console, std::string_view(text, piece.size()));
 }
 
 /// A line break inside a sentence at `to`: the line end and the indent.
@@ -262,13 +241,7 @@ inline std::uint64_t pieceSpaces(const PieceText& piece, std::size_t covered) {
   const std::string_view fragment = piece.fragment();
   const std::uint64_t tail = piece.tail().bits;
   std::uint64_t tailSpaces = 0;
-#if JABBERIX_SSE2
-  tailSpaces = static_cast<unsigned>(_mm_movemask_epi8(
-                   _mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<long long>(tail)), _mm_set1_epi8(' ')))) &
-               0x7f;
-#else
   for (unsigned i = 0; i < 7; ++i) tailSpaces |= std::uint64_t{((tail >> (8 * i)) & 0xff) == ' '} << i;
-#endif
   // Bits past `covered` may be set: no search goes past that one.
   const std::size_t n = fragment.size();
   return (spacesIn64(fragment.data()) & ((std::uint64_t{1} << n) - 1)) | tailSpaces << n |
@@ -303,7 +276,7 @@ struct Wrapped {
   // Chunks end at the spaces after the first byte, and at the closing one.
   const std::uint64_t chunkEnds = spaces & ~std::uint64_t{1};
   std::ptrdiff_t at = std::max<std::ptrdiff_t>(0, origin + maxColumn);
-  copyPieceInline(piece, base);
+  copyPiece(piece, base);
   // The first chunk end at `at` or after is at most the closing space.
   // With no space before it, the break comes before the piece (only the
   // first can: every later chunk starts at a space of the piece) and skips
@@ -314,82 +287,29 @@ struct Wrapped {
     const std::size_t skip = earlier != 0;
     const std::size_t place = 63 - static_cast<std::size_t>(std::countl_zero(earlier | 1));
     char* after = lineBreak(base + place, indent);
-    copyPieceFrom(piece, place + skip, after);
+    copyPiece(piece, after, place + skip);
     base = after - (place + skip);
     ++breaks;
     origin = static_cast<std::ptrdiff_t>(place) - 1;
     at = std::max<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(end) + 1, origin + maxColumn);
   } while (at <= static_cast<std::ptrdiff_t>(covered));
   base[covered] = ' ';
-  flow.linesWritten = static_cast<std::int32_t>(std::min<std::int64_t>(
-      std::int64_t{flow.linesWritten} + breaks, std::numeric_limits<std::int32_t>::max()));
+  countLines(flow, breaks);
   return {base + covered + 1, static_cast<std::uint32_t>(static_cast<std::ptrdiff_t>(covered) + 1 - origin)};
 }
 
-}  // namespace
-
-std::size_t copyPiece(const PieceText& piece, char* to) { return copyPieceInline(piece, to); }
-
-void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, const PieceText& piece) {
+/// The pieces, the first at `start` and the rest inside the sentence, after
+/// any colour code (at most kMaxSentencePieces, not with plain lines on).
+void writePieces(FlowWriter& flow, Console& console, PieceStart start, std::span<const PieceText> pieces) {
   const TerminalSettings& s = console.settings;
-  setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
-  if (start != PieceStart::Inner) openSentence(flow, console, start);
-  // Most pieces end before the wrapping column, the last chunk included:
-  // then the piece up to a final space, and the closing space in its place,
-  // are copied straight to the output, and the column moves by the same
-  // count either way. The first and last bytes are read where the piece
-  // comes from. A piece that starts with a space right after a wrap (the
-  // space is skipped), one at column 0 (a space one byte on would be
-  // skipped) and an empty one take the chunk loop.
-  const std::string_view fragment = piece.fragment();
-  const Tail& tail = piece.tail();
-  const std::size_t size = fragment.size() + tail.size;
-  const std::uint32_t column = flow.column;
-  if (size != 0 && column != 0) {
-    const char first = fragment.empty() ? tail.bytes[0] : fragment[0];
-    std::size_t covered = fragment.size() + tail.covers;
-    if (tail.size == 0 && covered > 1 && fragment.back() == ' ') covered = size - 1;
-    if (covered == 0) covered = 1;  // a lone space is taken
-    if (column + covered < s.maxColumn && !(column == 1 && first == ' ')) {
-      Output& out = console.out;
-      char* to = out.cursor();
-      copyPieceInline(piece, to);
-      to[covered] = ' ';
-      flow.column = column + static_cast<std::uint32_t>(covered) + 1;
-      out.commit(covered + 1);
-      return;
-    }
-  }
-  writeWrapping(flow, console, piece);
-}
-
-void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::span<const PieceText> pieces) {
-  const TerminalSettings& s = console.settings;
-  // With colours on, every piece has its colour code before it. (More
-  // pieces than a sentence has would not fit the room at the cursor.)
-  if ((s.coloursOn && !console.plain) || pieces.size() > kMaxSentencePieces) [[unlikely]] {
-    for (const PieceText& piece : pieces) {
-      writeFlowing(flow, console, start, piece);
-      start = PieceStart::Inner;
-    }
-    return;
-  }
-  if (pieces.empty()) return;
-  // setColourRole() with colours off: only the role is recorded.
-  console.currentRole = s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt;
   Output& out = console.out;
   // Line ends that a terminal sees at once, or that may pause, take the
   // ways that write them one by one.
-  const bool direct =
-      !out.terminal() && (s.pauseEvery == 0 || console.plain) && flow.indentText.size() <= kMaxIndent;
-  if (start == PieceStart::Paragraph && direct && flow.linesWritten != 0 && flow.column != 1) {
-    breakParagraphDirect(flow, out);
-  } else if (start != PieceStart::Inner) {
-    openSentence(flow, console, start);
-  }
-  // The pieces that end before the wrapping column go out as in
-  // writeFlowing(), one after the other at the output's cursor, which is
-  // moved on once for all of them; the column is kept here meanwhile. (A
+  const bool direct = !out.terminal() && s.pauseEvery == 0 && flow.indentText.size() <= kMaxIndent;
+  if (start != PieceStart::Inner) openSentence(flow, console, start);
+  // The pieces that end before the wrapping column (the chunk loop would
+  // wrap none of their chunks) go out one after the other at the output's
+  // cursor, which is moved on once for all of them; the column is kept here meanwhile. (A
   // store of a byte might change anything a pointer leads to: the compiler
   // would read everything again after each.)
   static_assert((kMaxSentencePieces + 1) * kMaxPieceLength <= Output::kBlockSize,
@@ -412,15 +332,7 @@ void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::sp
     // (covered is 0, not 1).
     if (column > 1 && covered != 0) [[likely]] {
       if (column + covered < maxColumn) {
-        const char* from = fragment.data();
-        std::memcpy(to, from, kPieceReadAhead);
-        if (fragment.size() > kPieceReadAhead) [[unlikely]]
-          std::memcpy(to + kPieceReadAhead, from + kPieceReadAhead, kPieceReadAhead);
-        if (piece.capitalised()) [[unlikely]]
-          to[0] = upperCaseChar(from[0]);
-        std::uint64_t bits = tail.bits;
-        if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap64(bits);
-        std::memcpy(to + fragment.size(), &bits, sizeof bits);
+        copyPiece(piece, to);
         to[covered] = ' ';
         to += covered + 1;
         column += static_cast<std::uint32_t>(covered) + 1;
@@ -441,6 +353,37 @@ void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::sp
   }
   flow.column = column;
   out.commit(static_cast<std::size_t>(to - begin));
+}
+
+}  // namespace
+
+void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, const PieceText& piece) {
+  const TerminalSettings& s = console.settings;
+  setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
+  // With plain lines the output holds the spaces that may end a line,
+  // which a copy to its cursor would pass by: the chunk loop alone.
+  if (console.plain) {
+    if (start != PieceStart::Inner) openSentence(flow, console, start);
+    writeWrapping(flow, console, piece);
+    return;
+  }
+  writePieces(flow, console, start, std::span<const PieceText>(&piece, 1));
+}
+
+void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::span<const PieceText> pieces) {
+  // With colours on, every piece has its colour code before it. (More
+  // pieces than a sentence has would not fit the room at the cursor.)
+  const TerminalSettings& s = console.settings;
+  if (s.coloursOn || console.plain || pieces.size() > kMaxSentencePieces) [[unlikely]] {
+    for (const PieceText& piece : pieces) {
+      writeFlowing(flow, console, start, piece);
+      start = PieceStart::Inner;
+    }
+    return;
+  }
+  // setColourRole() with colours off: only the role is recorded.
+  console.currentRole = s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt;
+  writePieces(flow, console, start, pieces);
 }
 
 }  // namespace jabberix

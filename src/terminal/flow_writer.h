@@ -107,12 +107,6 @@ class PieceText {
   bool capitalise_ = false;
 };
 
-/// The bytes of a piece at `to`, which has room for kMaxPieceLength bytes:
-/// the fragment, capitalised where the piece says, and the tail, written in
-/// copies of fixed sizes, so that bytes after the piece's end (at most up
-/// to kMaxPieceLength) are written too. Returns the piece's length.
-std::size_t copyPiece(const PieceText& piece, char* to);
-
 /// Writes one piece: its colour code, a paragraph break or the first-line
 /// indent when it opens a sentence, its chunks wrapped at the column, and
 /// the closing space.

@@ -239,19 +239,6 @@ TEST(FlowWriterChunks, PiecesFromTheirPartsAsOneByteAtATime) {
   }
 }
 
-TEST(FlowWriterChunks, CopyPieceWritesTheFragmentCapitalisedAndTheTail) {
-  std::mt19937 rng(5);
-  RandomParts makePiece;
-  for (int i = 0; i < 2000; ++i) {
-    std::string text;
-    const PieceText piece = makePiece(rng, text);
-    std::array<char, kMaxPieceLength> room;
-    room.fill('#');
-    ASSERT_EQ(copyPiece(piece, room.data()), text.size());
-    ASSERT_EQ(std::string(room.data(), text.size()), text) << i;
-  }
-}
-
 TEST(FlowWriterChunks, SameBytesAsOneByteAtATime) {
   std::mt19937 rng(31);
   const std::uint16_t columns[] = {0, 1, 2, 3, 4, 7, 20, 75, 300};

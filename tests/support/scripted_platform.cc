@@ -83,14 +83,13 @@ void ScriptedPlatform::giveBack(std::unique_ptr<Channel> channel) {
   // Back to the state of a new one: nothing collected, not a terminal's,
   // and a line feed the last byte handed on (a line end is written and
   // flushed to `idle`). The line end also shows whether --plain was put
-  // on; its filter cannot be taken off, so such a channel is let go.
+  // on, which is never taken off: such a channel is let go.
   Output& output = channel->output;
   output.discard();
-  output.setTerminal(false);
+  if (output.terminal()) output = Output(channel->sink, false);
   channel->owner = nullptr;
   channel->idle.clear();
-  output.put('\r');
-  output.put('\n');
+  output.lineEnd();
   output.flush();
   if (channel->idle != "\r\n") return;
   channel->collected.clear();
@@ -108,7 +107,10 @@ ScriptedPlatform::ScriptedPlatform(std::uint32_t seed, std::string standardInput
 
 ScriptedPlatform::~ScriptedPlatform() { giveBack(std::move(channel_)); }
 
-void ScriptedPlatform::setTerminalOutput(bool on) { channel_->output.setTerminal(on); }
+void ScriptedPlatform::setTerminalOutput(bool on) {
+  // Before anything is written: what is collected is dropped.
+  if (channel_->output.terminal() != on) channel_->output = Output(channel_->sink, on);
+}
 
 Output& ScriptedPlatform::output() { return channel_->output; }
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux_file_tree.h"
+#include "linux/linux_file_tree.h"
 #include "platform/platform.h"
 #include "support/memory_file_tree.h"
 
@@ -33,7 +33,8 @@ class ScriptedPlatform : public Platform {
   std::optional<std::size_t> failWritesAfter;
   int failError = ENOSPC;
 
-  /// Output like a terminal's: handed on at every line end too.
+  /// Output like a terminal's: handed on at every line end too. Before
+  /// anything is written: what is collected is dropped.
   void setTerminalOutput(bool on);
   /// Everything written so far (flushed or not); the reference stays valid
   /// and follows what is written later.

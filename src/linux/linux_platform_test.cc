@@ -1,6 +1,6 @@
 // The system clock as the Linux platform reads it, against the plain form:
 // the precise clock and the zone's local time, looked up at every reading.
-#include "platform/linux_platform.h"
+#include "linux/linux_platform.h"
 
 #include <gtest/gtest.h>
 

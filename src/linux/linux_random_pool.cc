@@ -1,4 +1,4 @@
-#include "platform/linux_random_pool.h"
+#include "linux/linux_random_pool.h"
 
 #include <sys/random.h>
 

@@ -1,4 +1,4 @@
-#include "platform/linux_platform.h"
+#include "linux/linux_platform.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,10 +7,10 @@
 #include <cerrno>
 
 #include "platform/failure.h"
-#include "platform/fd_source.h"
-#include "platform/linux_keyboard.h"
-#include "platform/signals.h"
-#include "platform/wait_ready.h"
+#include "linux/fd_source.h"
+#include "linux/linux_keyboard.h"
+#include "linux/signals.h"
+#include "linux/wait_ready.h"
 
 namespace jabberix {
 

@@ -1,6 +1,6 @@
 // A reading of the system clock turned into hundredths since local midnight.
 // (The real clock against the C library's precise one: linux_platform_test.)
-#include "platform/linux_clock.h"
+#include "linux/linux_clock.h"
 
 #include <gtest/gtest.h>
 

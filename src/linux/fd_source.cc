@@ -1,11 +1,11 @@
-#include "platform/fd_source.h"
+#include "linux/fd_source.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/failure.h"
-#include "platform/wait_ready.h"
+#include "linux/wait_ready.h"
 
 namespace jabberix {
 

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "platform/clock.h"
-#include "platform/local_offset.h"
+#include "linux/local_offset.h"
 
 namespace jabberix {
 

@@ -1,6 +1,6 @@
 // Files opened from the real file system: read whole however their length
 // is told, and let go again, without waiting, when they are no regular file.
-#include "platform/linux_file_tree.h"
+#include "linux/linux_file_tree.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "platform/linux_file_tree.h"
+#include "linux/linux_file_tree.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "platform/failure.h"
-#include "platform/fd_source.h"
+#include "linux/fd_source.h"
 
 namespace jabberix {
 

@@ -1,4 +1,4 @@
-#include "platform/linux_clock.h"
+#include "linux/linux_clock.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "util/messages.h"
+#include "platform/messages.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "platform/linux_keyboard.h"
+#include "linux/linux_keyboard.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <cerrno>
 
 #include "platform/platform.h"
-#include "platform/signals.h"
-#include "platform/wait_ready.h"
+#include "linux/signals.h"
+#include "linux/wait_ready.h"
 
 namespace jabberix {
 

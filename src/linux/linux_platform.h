@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/linux_file_tree.h"
+#include "linux/linux_file_tree.h"
 #include "platform/platform.h"
-#include "platform/linux_random_pool.h"
-#include "platform/linux_clock.h"
+#include "linux/linux_random_pool.h"
+#include "linux/linux_clock.h"
 
 namespace jabberix {
 

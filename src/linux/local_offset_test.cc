@@ -1,4 +1,4 @@
-#include "platform/local_offset.h"
+#include "linux/local_offset.h"
 
 #include <gtest/gtest.h>
 
