@@ -441,7 +441,7 @@ TEST(DocsBuild, ReadmeListsWhatSetupInstalls) {
   EXPECT_EQ(std::vector<std::string>(readme.begin(), readme.begin() + static_cast<long>(build.size())), build);
 
   std::set<std::string> everything(build.begin(), build.end());
-  for (const char* name : {"test", "package"}) {
+  for (const char* name : {"test", "package", "web"}) {
     const std::vector<std::string> more = listed(name);
     EXPECT_FALSE(more.empty()) << "tools/setup has no " << name << " list";
     everything.insert(more.begin(), more.end());
