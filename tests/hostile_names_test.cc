@@ -66,7 +66,8 @@ EveryByteRun runWithEveryByte(bool terminal, bool plain) {
     files.file("d/N" + std::string(1, static_cast<char>(byte)) + ".TXT", kText);
     arguments.push_back("/SCX" + std::string(1, static_cast<char>(byte)));
   }
-  EXPECT_EQ(runProgram(platform, arguments, NotionalHeap::kDefaultSize, plain), 0);
+  // Under --plain a script not found is a mistake of the user's.
+  EXPECT_EQ(runProgram(platform, arguments, NotionalHeap::kDefaultSize, plain), plain ? 1 : 0);
   return {platform.written(), platform.errors};
 }
 
