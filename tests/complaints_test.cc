@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -233,6 +234,31 @@ TEST(Complaints, StandardInputFillingTheStoreIsNamedByItsLine) {
             "jabberix: standard input:2: the phrase store is full (6000 phrases); the text from here on is passed "
             "over\n");
   EXPECT_NE(run.out.find("\r\n6000: (0) First\r\n"), std::string::npos);
+}
+
+TEST(Complaints, WithOneOrTwoDescriptorsBesidesTheStandardOnesARunIsAsWithMore) {
+  // Each file is let go before the next is opened, so one descriptor is
+  // enough, and two for a source loaded from a script. (The undefined-
+  // behaviour sanitizer's vptr check wants a pipe of its own to test memory,
+  // and with no descriptor left calls every object invalid.)
+  if (jabberix::test_support::kAddressSanitizer) GTEST_SKIP() << "the sanitizer's vptr check needs descriptors";
+  TempDir dir;
+  dir.file("stdin", "");
+  dir.file("a.txt", linesOfOneWord(3));
+  dir.file("b.scr", "/MY3\n");
+  dir.file("c.scr", "/Fa.txt\n");
+  const struct {
+    rlim_t limit;
+    std::vector<std::string> arguments;
+  } cases[] = {{4, {"/Fa.txt", "/SCb.scr", "/F*.txt"}}, {5, {"/Fa.txt", "/SCc.scr", "/MY3"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("descriptors: " + std::to_string(c.limit));
+    const Outcome free = runIn(dir, c.arguments);
+    const Outcome few = runIn(dir, c.arguments, c.limit);
+    EXPECT_EQ(few.status, 0);
+    EXPECT_EQ(few.out, free.out);
+    EXPECT_EQ(few.err, "");
+  }
 }
 
 TEST(Complaints, OpeningsThatFailForWantOfDescriptorsGiveTheSystemsReason) {
