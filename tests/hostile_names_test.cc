@@ -44,8 +44,8 @@ char shownByte(unsigned byte) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
 
-/// Every byte but NUL and the two separators, in a file name of a folder
-/// that /F lists, and in a script name that is not found.
+/// Every byte but the two separators in a script name that is not found,
+/// and every one but NUL too in a file name of a folder that /F lists.
 struct EveryByteRun {
   std::string out;
   std::string err;
@@ -61,9 +61,10 @@ EveryByteRun runWithEveryByte(bool terminal, bool plain) {
   platform.setTerminalOutput(terminal);
   test_support::MemoryFileTree& files = platform.memoryFiles();
   std::vector<std::string> arguments{"/FD/*", "/MY1"};
-  for (unsigned byte = 1; byte < 256; ++byte) {
+  for (unsigned byte = 0; byte < 256; ++byte) {
     if (byte == '/' || byte == '\\') continue;
-    files.file("d/N" + std::string(1, static_cast<char>(byte)) + ".TXT", kText);
+    // A file name holds no NUL; a script name may (from a script line).
+    if (byte != 0) files.file("d/N" + std::string(1, static_cast<char>(byte)) + ".TXT", kText);
     arguments.push_back("/SCX" + std::string(1, static_cast<char>(byte)));
   }
   // Under --plain a script not found is a mistake of the user's.
@@ -77,16 +78,16 @@ TEST(HostileNames, EveryByteOfANameReachesAPipeAsItIsAndATerminalEscaped) {
   EXPECT_TRUE(noRawControl(terminal.out));
   EXPECT_TRUE(noRawControl(terminal.err, true));
   EXPECT_TRUE(noRawControl(pipe.err, true));
-  for (unsigned byte = 1; byte < 256; ++byte) {
+  for (unsigned byte = 0; byte < 256; ++byte) {
     if (byte == '/' || byte == '\\') continue;
     SCOPED_TRACE("byte " + std::to_string(byte));
     const bool control = byte < 32 || byte == 127;
     const std::string raw(1, static_cast<char>(byte));
     const std::string shown = control ? escapedByte(byte) : raw;
-    EXPECT_NE(pipe.out.find(": D/N" + raw + ".TXT\r\n"), std::string::npos);
+    EXPECT_EQ(pipe.out.find(": D/N" + raw + ".TXT\r\n") != std::string::npos, byte != 0);
     EXPECT_NE(pipe.out.find("File not found: \"X" + std::string(1, shownByte(byte)) + "\"\r\n"),
               std::string::npos);
-    EXPECT_NE(terminal.out.find(": D/N" + shown + ".TXT\r\n"), std::string::npos);
+    EXPECT_EQ(terminal.out.find(": D/N" + shown + ".TXT\r\n") != std::string::npos, byte != 0);
     EXPECT_NE(terminal.out.find("File not found: \"X" + (control ? shown : std::string(1, shownByte(byte))) +
                                 "\"\r\n"),
               std::string::npos);
