@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/failure.h"
 
 namespace jabberix {
 
@@ -214,14 +213,6 @@ bool isMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 std::string fileProblemText(int error) {
   return error == kNotRegularFile ? std::string("not a regular file") : std::string(std::strerror(error));
-}
-
-std::unique_ptr<TextReader> openFileReader(FileTree& files, std::string_view name) {
-  int error = 0;
-  const std::string shown = upperCased(name);
-  std::unique_ptr<ByteSource> source = files.openFile(resolveName(files, name), shown, &error);
-  if (source == nullptr) throw IoFailure{"open " + shown, error};
-  return std::make_unique<TextReader>(std::move(source));
 }
 
 NameList findMatchingFiles(FileTree& files, std::string_view pattern, int* searchError,

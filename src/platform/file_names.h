@@ -66,10 +66,6 @@ bool isMissing(int error);
 /// The reason of a fileOpenError() in words.
 std::string fileProblemText(int error);
 
-/// Opens a name for reading; throws IoFailure naming it, upper-cased as the
-/// program shows names, when that fails. Its read failures name it so too.
-std::unique_ptr<TextReader> openFileReader(FileTree& files, std::string_view name);
-
 /// An entry that a search could not look at for a reason of its own (a
 /// link that leads round in a loop), and that reason.
 struct UnreachedEntry {

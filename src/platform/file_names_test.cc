@@ -426,33 +426,23 @@ TEST_P(FileNames, SearchFindsRegularFilesInBytewiseOrder) {
   }
 }
 
-TEST_P(FileNames, OpenReadsTheResolvedFileAndNamesAFailure) {
-  std::unique_ptr<TextReader> reader = openFileReader(files(), "SUB/DEEPER/FILE.TXT");
+TEST_P(FileNames, OpenReadsTheResolvedFileOrSaysWhyNot) {
+  int error = -1;
+  std::unique_ptr<TextReader> reader = openNamedFile(files(), "SUB/DEEPER/FILE.TXT", error);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(error, 0);
   EXPECT_EQ(reader->readLine(255), "once upon");
   EXPECT_EQ(reader->readLine(255), "a time");
   EXPECT_TRUE(reader->atEnd());
   reader->close();
-  EXPECT_EQ(openFileReader(files(), "LINK.TXT")->readLine(255), "b.txt");
-
-  // A failure names the file as the messages show names: upper-cased.
-  for (const auto& [name, error] : {std::pair<const char*, int>{"Missing.txt", ENOENT}, {"Locked/locked.txt", EACCES}}) {
-    if (error == EACCES && !permissionsHold()) continue;
-    try {
-      openFileReader(files(), name);
-      ADD_FAILURE() << "no failure for " << name;
-    } catch (const IoFailure& failure) {
-      std::string shownName(name);
-      for (char& c : shownName) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-      EXPECT_EQ(failure.what, "open " + shownName);
-      EXPECT_EQ(failure.error, error);
-    }
-  }
-  try {
-    openFileReader(files(), "dir.txt");
-    ADD_FAILURE() << "a folder opened as a file";
-  } catch (const IoFailure& failure) {
-    EXPECT_EQ(failure.what, "open DIR.TXT");
-    EXPECT_EQ(failure.error, EISDIR);
+  reader = openNamedFile(files(), "LINK.TXT", error);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->readLine(255), "b.txt");
+  for (const auto& [name, why] :
+       {std::pair<const char*, int>{"Missing.txt", ENOENT}, {"Locked/locked.txt", EACCES}, {"dir.txt", EISDIR}}) {
+    if (why == EACCES && !permissionsHold()) continue;
+    EXPECT_EQ(openNamedFile(files(), name, error), nullptr) << name;
+    EXPECT_EQ(error, why) << name;
   }
 }
 
@@ -508,7 +498,8 @@ TEST(MemoryFiles, TakeTheRealFileSystemsPlace) {
   const NameList names = platform.findFiles("ONLY/*", error, unreached);
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0], "here.txt");
-  EXPECT_EQ(platform.openTextFile("only/HERE.TXT")->readLine(255), "words");
+  int openError = -1;
+  EXPECT_EQ(openNamedFile(platform.fileTree(), "only/HERE.TXT", openError)->readLine(255), "words");
 }
 
 }  // namespace

@@ -9,7 +9,6 @@ std::uint32_t Platform::hundredthsSinceMidnight() {
   return (t.hours * 3600u + t.minutes * 60u + t.seconds) * 100u + t.hundredths;
 }
 
-std::unique_ptr<TextReader> Platform::openTextFile(std::string_view name) { return openFileReader(fileTree(), name); }
 
 NameList Platform::findFiles(std::string_view pattern, int& searchError, std::vector<UnreachedEntry>& unreached) {
   return findMatchingFiles(fileTree(), pattern, &searchError, &unreached);

@@ -71,8 +71,6 @@ class Platform {
   /// The file system that names are resolved and searched in.
   virtual FileTree& fileTree() = 0;
 
-  /// Opens a named file for reading as text; a failure throws IoFailure.
-  virtual std::unique_ptr<TextReader> openTextFile(std::string_view name);
   /// The names of the regular files that the last component of the pattern
   /// matches in the directory its other components name, in bytewise order.
   /// searchError: 0, or the errno when that directory cannot be searched;
