@@ -11,6 +11,8 @@
 #   driver                    settings, options, scripts, the run sequence
 #   linux                     the Platform on Linux (beside the portable core)
 #   main.cc                   the program: driver on linux
+#   web                       the Platform in WebAssembly, and its entry point
+#                             (cmake/wasm.cmake: the portable core on it)
 set(JABBERIX_LAYERS "")
 
 # jabberix_layer(NAME [BELOW layer...]): the library jabberix_NAME from
@@ -45,7 +47,6 @@ jabberix_layer(store BELOW platform)
 jabberix_layer(terminal BELOW platform)
 jabberix_layer(babble BELOW store terminal)
 jabberix_layer(driver BELOW babble)
-jabberix_layer(linux BELOW platform)
 target_compile_definitions(jabberix_driver PUBLIC JABBERIX_VERSION="${PROJECT_VERSION}")
 
 # The portable core, for a platform of another kind to link; and the core
@@ -54,5 +55,8 @@ target_compile_definitions(jabberix_driver PUBLIC JABBERIX_VERSION="${PROJECT_VE
 add_library(jabberix_portable INTERFACE)
 target_link_libraries(jabberix_portable INTERFACE jabberix_driver)
 target_include_directories(jabberix_portable INTERFACE "${PROJECT_SOURCE_DIR}/src")
-add_library(jabberix_core INTERFACE)
-target_link_libraries(jabberix_core INTERFACE jabberix_portable jabberix_linux)
+if(NOT EMSCRIPTEN)
+  jabberix_layer(linux BELOW platform)
+  add_library(jabberix_core INTERFACE)
+  target_link_libraries(jabberix_core INTERFACE jabberix_portable jabberix_linux)
+endif()
