@@ -1,10 +1,10 @@
-// The FlowWriter writes whole runs of chunks at once, a piece that ends
-// before the wrapping column straight from its parts, and a short piece
-// that wraps by its bit mask of spaces; here it is held to the
-// byte-at-a-time reading of its rules on many random pieces, sentences and
-// settings, the edge columns 0 and 1 and the tiny wrapping columns among
-// them, and its sentence at a time to its piece at a time where colours
-// and pauses come in.
+// Beside its chunk loop, the FlowWriter copies a piece that ends before the
+// wrapping column straight from its parts, and wraps a short piece by its
+// bit mask of spaces; here all three are held to the byte-at-a-time
+// reading of the rules on many random pieces, sentences and settings, the
+// edge columns 0 and 1 and the tiny wrapping columns among them, and its
+// sentence at a time to its piece at a time where colours and pauses come
+// in.
 #include <gtest/gtest.h>
 
 #include <array>
