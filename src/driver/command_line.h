@@ -1,5 +1,5 @@
 // The words taken from the command line before the run starts: the long
-// options of the option table (--seed, --plain, --help, --version), each
+// options of the option table (--seed, --plain, --help or -h, --version), each
 // setting a field here. Everything else goes to the option processor.
 #pragma once
 
@@ -15,7 +15,7 @@ struct CommandLine {
   bool plain = false;                 ///< --plain: the babble alone
   bool help = false;
   bool version = false;
-  std::string error;                  ///< one line for a bad --seed; empty if fine
+  std::string error;                  ///< one line for a bad --seed or an unknown long option; empty if fine
   std::vector<std::string> options;   ///< the rest, in order, each cut to 255 bytes
 };
 
