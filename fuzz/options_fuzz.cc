@@ -184,9 +184,8 @@ void checkOptionTable(const std::vector<std::string>& options) {
     return made;
   }();
   state->settings = Settings{};
-  // What the options complain of is not looked at here; kept from input to
-  // input, it grew by every complaint of every run, and a long run spent its
-  // time copying it and ran out of memory.
+  // What the options complain of is not looked at here: emptied for each
+  // input, so that it does not grow from run to run.
   platform.errors.clear();
   for (const std::string& option : options) {
     Settings expected = state->settings;

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "babble/fragments.h"
-#include "babble/piece_buffer.h"
+#include "babble/pieces.h"
 
 namespace jabberix {
 
@@ -37,12 +37,12 @@ void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow,
     // Every piece draws the paragraph odds; only the opening's are used.
     randomBelow(random, paragraphChance);
   }
-  PieceBuffer buffer;
-  std::array<PieceText, kMaxSentencePieces> pieces;
-  pieces[0] = buffer.make(fragments[0], *joiner, true);
+  std::array<PieceView, kMaxSentencePieces> pieces;
+  static_assert(kMaxInner + 1 <= kMaxSentencePieces, "a sentence's pieces go to the writer together");
+  pieces[0] = makePiece(fragments[0], *joiner, true);
   for (unsigned i = 1; i <= fragmentCount; ++i)
-    pieces[i] = buffer.make(fragments[i], i == fragmentCount ? ending : kSpaceJoiner, false);
-  writeSentence(flow, console, start, std::span<const PieceText>(pieces.data(), fragmentCount + 1));
+    pieces[i] = makePiece(fragments[i], i == fragmentCount ? ending : kSpaceJoiner, false);
+  writeSentence(flow, console, start, std::span<const PieceView>(pieces.data(), fragmentCount + 1));
   stirSeed(random, console.platform);
 }
 
