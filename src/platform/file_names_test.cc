@@ -170,7 +170,8 @@ class FileNames : public ::testing::TestWithParam<bool> {
     const NameList list = findMatchingFiles(files(), withBase(pattern), error, &unreached);
     Names names;
     for (std::size_t i = 0; i < list.size(); ++i) names.emplace_back(list[i]);
-    for (const UnreachedEntry& entry : unreached) names.push_back("unreached " + entry.name + " " + std::to_string(entry.error));
+    for (const UnreachedEntry& entry : unreached)
+      names.push_back("unreached " + entry.name + " " + std::to_string(entry.error));
     return names;
   }
 
