@@ -12,6 +12,7 @@
 #include "driver/program.h"
 #include "platform/failure.h"
 #include "linux/linux_platform.h"
+#include "linux/signals.h"
 #include "linux/wait_ready.h"
 
 namespace {
@@ -45,10 +46,12 @@ int main(int argc, char** argv) {
   // SIGPIPE keeps the action it was started with: at its default a reader
   // that goes away ends the program quietly, as in any pipeline; ignored,
   // the broken pipe is a failed write like any other.
+  //
   // A write beyond the file-size limit fails with EFBIG, reported like a
-  // full disk, instead of ending the program. The signals that do end it
-  // are caught once there is a terminal to put back or to write to.
-  signal(SIGXFSZ, SIG_IGN);
+  // full disk, instead of ending the program; a SIGXFSZ sent by kill ends
+  // it. The other signals that end it are caught once there is a terminal
+  // to put back or to write to.
+  jabberix::catchFileSizeSignal();
   jabberix::reserveStandardDescriptors();
   try {
     return run(argc, argv);

@@ -47,7 +47,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     const OptionRow* row = longOptionsEnded ? nullptr : findLongOption(word);
     if (row == nullptr) {
       if (longOptionsEnded || !word.starts_with("--")) {
-        line.options.emplace_back(word.substr(0, kTextBound));
+        line.options.emplace_back(word);  // cut, and told so, as an option
       } else if (word == "--") {
         longOptionsEnded = true;
       } else if (line.error.empty()) {

@@ -29,12 +29,14 @@ void loadStandardInput(SourceLoad& load) {
   std::string sentence;
   sentence.reserve(kTextBound);
   std::uint32_t lineNumber = 0;
+  std::uint64_t cutLines = 0;
   while (!in.atEnd()) {
     // A line, trimmed, with a space after it when it is shorter than the
     // bound: the text between two marks is one sentence, and the run up to
     // the next mark goes on the sentence at once.
     const std::string_view line = trim(in.nextLine(kTextBound));
     ++lineNumber;
+    if (in.lastLineCut()) ++cutLines;
     bool storing = true;
     std::size_t at = 0;
     for (;;) {
@@ -55,6 +57,7 @@ void loadStandardInput(SourceLoad& load) {
       break;
     }
   }
+  tellCutLines(load, "", cutLines);
   if (store.count() > 0 && store.text(store.count()).size() <= 2) store.dropLastPhrase();
   ++load.sourceFileCount;
 }
