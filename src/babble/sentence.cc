@@ -1,8 +1,5 @@
 #include "babble/sentence.h"
 
-#include <array>
-
-#include "babble/fragments.h"
 #include "babble/piece_buffer.h"
 
 namespace jabberix {
@@ -14,36 +11,52 @@ constexpr std::array<Tail, 13> kEndings = {"... ", ". ", ". ", "! ", "? ", ", ",
 constexpr Tail kCommaJoiner(", ");
 constexpr Tail kSpaceJoiner(" ");
 constexpr Tail kNoTail{};
-/// The most inner fragments a sentence has.
-constexpr unsigned kMaxInner = 7;
 
 }  // namespace
 
-void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow, Console& console,
-                     std::uint16_t paragraphChance) {
-  // The draws in the order the rules make them (writing a piece draws
-  // nothing), then the pieces.
-  const unsigned fragmentCount = randomBelow(random, 3) == 0 ? randomBelow(random, 8) : randomBelow(random, 4);
-  std::array<PickedFragment, kMaxInner + 1> fragments;
-  fragments[0] = pickOpeningFragment(store, random);
+DrawnSentence drawSentence(PhraseStore& store, RandomSource& random, std::uint16_t paragraphChance) {
+  DrawnSentence s;
+  s.innerCount = randomBelow(random, 3) == 0 ? randomBelow(random, 8) : randomBelow(random, 4);
+  s.fragments[0] = pickOpeningFragment(store, random);
   // The joiner is drawn only when an inner fragment follows the opening.
-  const Tail* joiner = &kNoTail;
-  if (fragmentCount > 0) joiner = randomBelow(random, 3) == 0 ? &kCommaJoiner : &kSpaceJoiner;
-  const PieceStart start = randomBelow(random, paragraphChance) == 0 ? PieceStart::Paragraph : PieceStart::Sentence;
+  s.joiner = &kNoTail;
+  if (s.innerCount > 0) s.joiner = randomBelow(random, 3) == 0 ? &kCommaJoiner : &kSpaceJoiner;
+  s.start = randomBelow(random, paragraphChance) == 0 ? PieceStart::Paragraph : PieceStart::Sentence;
   // Drawn in every sentence, also when no inner fragment takes it.
-  const Tail& ending = kEndings[randomBelow(random, kEndings.size())];
-  for (unsigned i = 1; i <= fragmentCount; ++i) {
-    fragments[i] = pickInnerFragment(store, random);
+  s.ending = &kEndings[randomBelow(random, kEndings.size())];
+  for (unsigned i = 1; i <= s.innerCount; ++i) {
+    s.fragments[i] = pickInnerFragment(store, random);
     // Every piece draws the paragraph odds; only the opening's are used.
     randomBelow(random, paragraphChance);
   }
+  return s;
+}
+
+void writeDrawnSentence(const DrawnSentence& s, RandomSource& random, FlowWriter& flow, Console& console) {
   PieceBuffer buffer;
   std::array<PieceText, kMaxSentencePieces> pieces;
-  pieces[0] = buffer.make(fragments[0], *joiner, true);
-  for (unsigned i = 1; i <= fragmentCount; ++i)
-    pieces[i] = buffer.make(fragments[i], i == fragmentCount ? ending : kSpaceJoiner, false);
-  writeSentence(flow, console, start, std::span<const PieceText>(pieces.data(), fragmentCount + 1));
+  pieces[0] = buffer.make(s.fragments[0], *s.joiner, true);
+  for (unsigned i = 1; i <= s.innerCount; ++i)
+    pieces[i] = buffer.make(s.fragments[i], i == s.innerCount ? *s.ending : kSpaceJoiner, false);
+  writeSentence(flow, console, s.start, std::span<const PieceText>(pieces.data(), s.innerCount + 1));
   stirSeed(random, console.platform);
+}
+
+std::uint32_t wordsIn(const DrawnSentence& s) {
+  std::uint32_t words = 0;
+  for (unsigned i = 0; i <= s.innerCount; ++i) {
+    char before = ' ';
+    for (char c : s.fragments[i].text) {
+      words += (before == ' ') & (c != ' ');
+      before = c;
+    }
+  }
+  return words;
+}
+
+void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow, Console& console,
+                     std::uint16_t paragraphChance) {
+  writeDrawnSentence(drawSentence(store, random, paragraphChance), random, flow, console);
 }
 
 }  // namespace jabberix

@@ -107,7 +107,10 @@ void checkPause(FlowWriter& flow, Console& console) {
   if (s.pauseEvery == 0 || console.plain) return;
   if (flow.linesWritten % static_cast<std::int32_t>(s.pauseEvery) != 0) return;
   std::uint8_t key = pausePrompt(console);
-  if (key == kEscapeKey || upperCaseChar(static_cast<char>(key)) == 'Q') flow.linesWritten = s.lineBudget;
+  if (key == kEscapeKey || upperCaseChar(static_cast<char>(key)) == 'Q') {
+    flow.linesWritten = s.lineBudget;
+    flow.quit = true;
+  }
 }
 
 namespace {
@@ -136,7 +139,7 @@ void paragraphIndent(FlowWriter& flow, Output& out) {
 /// of the run, nor right after a wrap), and the run's first-line indent.
 /// Inline, for the writer's two uses.
 inline void openSentence(FlowWriter& flow, Console& console, PieceStart start) {
-  if (start == PieceStart::Paragraph && flow.linesWritten != 0 && flow.column != 1) breakParagraph(flow, console);
+  if (opensParagraph(flow, start)) breakParagraph(flow, console);
   if (flow.linesWritten == 0 && !flow.firstLineDone) [[unlikely]]
     indentFirstLine(flow, console);
 }
