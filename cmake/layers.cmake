@@ -46,6 +46,26 @@ jabberix_layer(terminal BELOW platform)
 jabberix_layer(babble BELOW store terminal)
 jabberix_layer(driver BELOW babble)
 jabberix_layer(linux BELOW platform)
+
+# The Unicode properties of --utf8 come from utf8proc (Debian's
+# libutf8proc-dev). A build for a machine where it cannot link turns
+# JABBERIX_UTF8PROC off and gets the ASCII stand-ins of util/unicode.cc.
+option(JABBERIX_UTF8PROC "Take the Unicode properties of --utf8 from utf8proc" ON)
+if(JABBERIX_UTF8PROC)
+  find_path(UTF8PROC_INCLUDE_DIR utf8proc.h)
+  # A program linked statically takes the archive.
+  if(JABBERIX_STATIC_RUNTIME)
+    find_library(UTF8PROC_LIBRARY NAMES libutf8proc.a utf8proc)
+  else()
+    find_library(UTF8PROC_LIBRARY NAMES utf8proc)
+  endif()
+  if(NOT UTF8PROC_INCLUDE_DIR OR NOT UTF8PROC_LIBRARY)
+    message(FATAL_ERROR "utf8proc not found: install libutf8proc-dev (tools/setup build)")
+  endif()
+  target_include_directories(jabberix_util SYSTEM PRIVATE "${UTF8PROC_INCLUDE_DIR}")
+  target_link_libraries(jabberix_util PUBLIC "${UTF8PROC_LIBRARY}")
+  target_compile_definitions(jabberix_util PRIVATE JABBERIX_HAVE_UTF8PROC=1)
+endif()
 target_compile_definitions(jabberix_driver PUBLIC JABBERIX_VERSION="${PROJECT_VERSION}")
 
 # The portable core, for a platform of another kind to link; and the core

@@ -1,10 +1,12 @@
 #include "driver/command_line.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "driver/option_table.h"
 #include "platform/messages.h"
 #include "util/strings.h"
+#include "util/utf8.h"
 
 namespace jabberix {
 
@@ -41,7 +43,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     std::string_view word = argv[i];
     const OptionRow* row = findLongOption(word);
     if (row == nullptr) {
-      line.options.emplace_back(word.substr(0, kTextBound));
+      line.options.emplace_back(word.substr(0, kTextBound + 3));
       continue;
     }
     const CommandLineChange change = std::get<CommandLineChange>(row->target);
@@ -68,6 +70,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                          : "jabberix: " + name + " needs a value: " + expected;
     }
   }
+  // Each cut to the bound: with --utf8 (wherever it stands) before the
+  // character that would cross it.
+  for (std::string& option : line.options)
+    option.resize(line.settings.utf8 ? utf8CutLength(option, kTextBound) : std::min(option.size(), kTextBound));
   return line;
 }
 

@@ -6,6 +6,7 @@
 #include "driver/option_table.h"
 #include "platform/file_names.h"
 #include "util/strings.h"
+#include "util/utf8.h"
 
 namespace jabberix {
 
@@ -48,7 +49,7 @@ void ignored(ProgramState& state, std::string_view option) {
 }  // namespace
 
 void processOption(ProgramState& state, std::string_view option) {
-  option = option.substr(0, kTextBound);
+  option = option.substr(0, state.settings.utf8 ? utf8CutLength(option, kTextBound) : kTextBound);
   const std::string upper = upperCase(option);
   const OptionRow* row = findOption(upper);
   if (row == nullptr) {
@@ -112,7 +113,10 @@ void runOptionScript(ProgramState& state, std::string_view name) {
     }
   } closing{state};
   do {
-    std::string line = script->readLine(kScriptLineLength);
+    // A UTF-8 line is read with room for a character that crosses the
+    // bound, and cut before it.
+    std::string line = script->readLine(state.settings.utf8 ? kScriptLineLength + 3 : kScriptLineLength);
+    if (state.settings.utf8) line.resize(utf8CutLength(line, kScriptLineLength));
     state.messages.scriptLine();
     processOption(state, line);
   } while (!script->atEnd());

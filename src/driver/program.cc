@@ -37,6 +37,8 @@ void runSequence(ProgramState& state, const std::vector<std::string>& arguments)
 
 void initialiseDefaults(ProgramState& state) {
   state.settings = defaultSettings(state.longSettings);
+  state.console.utf8 = state.settings.utf8;
+  state.store.setUtf8(state.settings.utf8);
   state.sourceFileCount = 0;
   state.random.stirCounter = 0;
   state.random.stirAccumulator = 0;

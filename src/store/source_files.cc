@@ -173,6 +173,21 @@ std::string stripToWords(std::string_view line) {
   return std::string(trim(kept));
 }
 
+std::string stripToWordsUtf8(std::string_view line) {
+  std::string kept;
+  kept.reserve(line.size());
+  for (std::size_t at = 0; at < line.size();) {
+    const Utf8Char c = utf8CharAt(line, at);
+    if (c.code == '\t' || c.code == '-' || (c.wellFormed && isUnicodeSpace(c.code))) {
+      kept.push_back(' ');
+    } else if (c.wellFormed && isUnicodeLetterOrMark(c.code)) {
+      kept.append(line.substr(at, c.size));
+    }
+    at += c.size;
+  }
+  return std::string(trim(kept));
+}
+
 void tellPassedOver(SourceLoad& load, std::string_view source, std::uint32_t line) {
   if (load.passedOverTold) return;
   load.passedOverTold = true;
@@ -207,11 +222,12 @@ void loadNamedFile(SourceLoad& load, std::string_view name, const std::string& p
   bool stopped = false;
   std::string stripped;
   std::uint32_t lineNumber = 0;
+  const bool utf8 = load.settings.utf8;
   while (!file->atEnd()) {
-    std::string_view line = file->nextLine(kTextBound);
+    std::string_view line = utf8 ? cutUtf8Line(file->nextLine(kUtf8LineRead)) : file->nextLine(kTextBound);
     ++lineNumber;
     if (load.settings.stripPunctuation) {
-      stripped = stripToWords(line);
+      stripped = utf8 ? stripToWordsUtf8(line) : stripToWords(line);
       line = stripped;
     }
     if (!rewrap.addLine(trimLine(line))) {

@@ -11,6 +11,7 @@
 
 #include "terminal/colour.h"
 #include "util/strings.h"
+#include "util/utf8.h"
 
 namespace jabberix {
 
@@ -215,6 +216,51 @@ inline void copyPiece(const PieceText& piece, char* to, std::size_t from = 0) {
   std::memcpy(to, &tail, sizeof tail);
 }
 
+/// The chunk loop of writeChunks() for UTF-8 text, one chunk at a time: a
+/// chunk is a character and the non-spaces after it, and its length is its
+/// display columns.
+void writeChunksUtf8(FlowWriter& flow, Console& console, std::string_view text) {
+  const std::uint16_t maxColumn = console.settings.maxColumn;
+  Output& out = console.out;
+  for (std::size_t pos = 0; pos + 1 < text.size() || (pos == 0 && !text.empty());) {
+    std::size_t end = text.find(' ', pos + 1);
+    if (end == std::string_view::npos) end = text.size();
+    const std::uint32_t length = displayColumns(text.substr(pos, end - pos));
+    if (flow.column + length >= maxColumn) {
+      countedLineEnd(flow, console);
+      flow.column = 1;
+      out.write(flow.indentText);
+    }
+    // A chunk's leading space is skipped at column 1 and counted all the same.
+    const std::size_t from = (text[pos] == ' ' && flow.column == 1) ? pos + 1 : pos;
+    out.write(text.substr(from, end - from));
+    flow.column += length;
+    pos = end;
+  }
+  out.put(' ');
+  ++flow.column;
+}
+
+/// A piece of UTF-8 text through its chunk loop: the fragment, its first
+/// character upper-cased by its simple mapping when the piece is
+/// capitalised, and the tail.
+[[gnu::noinline]] void writeWrappingUtf8(FlowWriter& flow, Console& console, const PieceText& piece) {
+  const std::string_view fragment = piece.fragment();
+  std::string text;
+  text.reserve(kMaxPieceLength + 4);
+  std::size_t rest = 0;
+  if (piece.capitalised() && !fragment.empty()) {
+    const Utf8Char first = utf8CharAt(fragment, 0);
+    if (first.wellFormed) {
+      appendUtf8(text, unicodeUpper(first.code));
+      rest = first.size;
+    }
+  }
+  text.append(fragment.substr(rest));
+  text.append(piece.tail().bytes.data(), piece.tail().size);
+  writeChunksUtf8(flow, console, text);
+}
+
 /// The piece through the chunk loop, from a copy of its bytes.
 [[gnu::noinline]] void writeWrapping(FlowWriter& flow, Console& console, const PieceText& piece) {
   // Not cleared: the bytes after the piece are read, never written out.
@@ -364,10 +410,14 @@ void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, const Pi
   const TerminalSettings& s = console.settings;
   setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
   // With plain lines the output holds the spaces that may end a line,
-  // which a copy to its cursor would pass by: the chunk loop alone.
-  if (console.plain) {
+  // which a copy to its cursor would pass by: the chunk loop alone. UTF-8
+  // text takes its own chunk loop, which counts display columns.
+  if (console.plain || console.utf8) {
     if (start != PieceStart::Inner) openSentence(flow, console, start);
-    writeWrapping(flow, console, piece);
+    if (console.utf8)
+      writeWrappingUtf8(flow, console, piece);
+    else
+      writeWrapping(flow, console, piece);
     return;
   }
   writePieces(flow, console, start, std::span<const PieceText>(&piece, 1));
@@ -377,7 +427,7 @@ void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::sp
   // With colours on, every piece has its colour code before it. (More
   // pieces than a sentence has would not fit the room at the cursor.)
   const TerminalSettings& s = console.settings;
-  if (s.coloursOn || console.plain || pieces.size() > kMaxSentencePieces) [[unlikely]] {
+  if (s.coloursOn || console.plain || console.utf8 || pieces.size() > kMaxSentencePieces) [[unlikely]] {
     for (const PieceText& piece : pieces) {
       writeFlowing(flow, console, start, piece);
       start = PieceStart::Inner;
