@@ -1,14 +1,19 @@
 // jabberix_ceiling: how fast a babble could be at the very most. It makes a
 // real run in-process (the arguments as jabberix takes them, --seed first),
-// then times only what no babble can do without: the draws that run made,
-// done alone, and the copy and write of the bytes it wrote.
+// then times what that run did with nothing a babble can do without: the
+// same start (the options processed, so the sources loaded), the draws the
+// run made, done alone and every one of them used, and the copy and write
+// of the bytes it wrote.
 //
 // Usage: jabberix_ceiling --seed=N ARGUMENT...
 //
 // Standard output gets the run's bytes (compare them with jabberix's own).
-// Standard error gets one line: "ceiling: BYTES bytes SECONDS s", the time
-// of the draws and of the copy and write together. The draws are checked to end on the seed, the stirring
-// state and the clock reading of the real run; the tool fails otherwise.
+// Standard error gets one line: "ceiling: BYTES bytes SECONDS s SUM", the
+// time of the start, the draws and the copy and write together, and the sum
+// of the draws (printed, so that no draw can be left out of the build). The
+// start of a process is not in the time: bench/run adds that of /bin/true.
+// The draws are checked to end on the seed, the stirring state and the clock
+// reading of the real run; the tool fails otherwise.
 //
 // The draws are the composer's, in its order, with the ranges it uses: the
 // word count of a phrase drawn is its count cached by the real run. They
@@ -81,10 +86,15 @@ struct RealRun {
   std::exit(1);
 }
 
+bool sameState(const RandomSource& a, const RandomSource& b) {
+  return a.seed == b.seed && a.stirAccumulator == b.stirAccumulator && a.stirCounter == b.stirCounter;
+}
+
 /// The babble's draws alone, from the real run's state at its start, until
-/// they reach its state at the end. Returns false when they never do.
+/// they reach its state at the end, each drawn value added to `sum`.
+/// Returns false when they never reach it.
 bool draw(const PhraseStore& store, const BabbleSettings& settings, const RealRun& run, std::uint32_t clockStart,
-          std::size_t sentenceBound) {
+          std::size_t sentenceBound, std::uint64_t& sum) {
   CountingLinuxPlatform platform(clockStart);
   for (std::uint64_t i = 0; i < run.readingsAtBabble; ++i) platform.hundredthsSinceMidnight();
   RandomSource r = run.atBabble;
@@ -99,22 +109,21 @@ bool draw(const PhraseStore& store, const BabbleSettings& settings, const RealRu
   }
   for (std::size_t sentence = 0; sentence < sentenceBound; ++sentence) {
     const unsigned fragments = randomBelow(r, 3) == 0 ? randomBelow(r, 8) : randomBelow(r, 4);
-    randomBelow(r, phrases);
-    randomBelow(r, 5);
-    if (fragments > 0) randomBelow(r, 3);
-    randomBelow(r, paragraphs);
-    randomBelow(r, 13);
+    sum += fragments;
+    sum += randomBelow(r, phrases);
+    sum += randomBelow(r, 5);
+    if (fragments > 0) sum += randomBelow(r, 3);
+    sum += randomBelow(r, paragraphs);
+    sum += randomBelow(r, 13);
     for (unsigned i = 0; i < fragments; ++i) {
       const auto slot = static_cast<std::uint16_t>(randomBelow(r, phrases) + 1);
-      randomBelow(r, 5);
-      randomBelow(r, store.wordCount(slot));
-      randomBelow(r, paragraphs);
+      sum += slot;
+      sum += randomBelow(r, 5);
+      sum += randomBelow(r, store.wordCount(slot));
+      sum += randomBelow(r, paragraphs);
     }
     stirSeed(r, platform);
-    if (r.seed == run.atEnd.seed && r.stirAccumulator == run.atEnd.stirAccumulator &&
-        r.stirCounter == run.atEnd.stirCounter) {
-      if (platform.readings == run.readingsAtEnd) return true;
-    }
+    if (sameState(r, run.atEnd) && platform.readings == run.readingsAtEnd) return true;
   }
   return false;
 }
@@ -135,21 +144,27 @@ void copyAndWrite(const std::string& bytes, std::size_t size, char* block) {
   if (used > 0 && write(STDOUT_FILENO, block, used) != static_cast<ssize_t>(used)) fail("write failed");
 }
 
+/// A run as runProgram starts it, up to where its babble begins: the
+/// banner, the defaults, the options (which load the sources), the seed
+/// mixed and stirred.
+void startRun(ProgramState& state, Platform& platform, const CommandLine& line) {
+  state.memoryBaseline = state.store.heap().freeBytes();
+  state.messages.note(kBanner);
+  initialiseDefaults(state);
+  for (const std::string& argument : line.options) processOption(state, argument);
+  mixSeedAfterOptions(state.random, platform);
+  for (std::int16_t i = 0; i < state.settings.preStirCount; ++i) stirSeed(state.random, platform);
+}
+
 int run(int argc, char** argv) {
   CommandLine line = parseCommandLine(argc, argv);
   if (!line.error.empty() || !line.seed) fail("usage: jabberix_ceiling --seed=N ARGUMENT...");
 
-  // The real run, as runProgram makes it, stopping to note its state where
-  // the babble begins.
+  // The real run, noting its state where the babble begins and ends.
   CountingPlatform platform(*line.seed);
   auto state = std::make_unique<ProgramState>(platform);
   RealRun real;
-  state->memoryBaseline = state->store.heap().freeBytes();
-  state->messages.note(kBanner);
-  initialiseDefaults(*state);
-  for (const std::string& argument : line.options) processOption(*state, argument);
-  mixSeedAfterOptions(state->random, platform);
-  for (std::int16_t i = 0; i < state->settings.preStirCount; ++i) stirSeed(state->random, platform);
+  startRun(*state, platform, line);
   if (state->settings.testMode) fail("a listing has no babble");
   real.atBabble = state->random;
   real.readingsAtBabble = platform.readings;
@@ -162,11 +177,18 @@ int run(int argc, char** argv) {
   real.bytes.append(64, '\0');  // room to copy the last bytes in a whole piece
 
   auto block = std::make_unique<char[]>(128 * 1024);
+  std::uint64_t sum = 0;
   const auto start = std::chrono::steady_clock::now();
-  if (!draw(state->store, state->settings, real, *line.seed, size)) fail("the draws did not end on the seed of the run");
+  CountingPlatform again(*line.seed);
+  auto timed = std::make_unique<ProgramState>(again);
+  startRun(*timed, again, line);
+  if (!sameState(timed->random, real.atBabble) || again.readings != real.readingsAtBabble)
+    fail("the second start did not reach the state of the first");
+  if (!draw(timed->store, timed->settings, real, *line.seed, size, sum))
+    fail("the draws did not end on the seed of the run");
   copyAndWrite(real.bytes, size, block.get());
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::fprintf(stderr, "ceiling: %zu bytes %.6f s\n", size, seconds);
+  std::fprintf(stderr, "ceiling: %zu bytes %.6f s %llu\n", size, seconds, static_cast<unsigned long long>(sum));
   return 0;
 }
 

@@ -1,9 +1,8 @@
-// The FlowWriter writing a babble's pieces: fragments of phrases in a
-// store, with the composer's tails, openings and paragraphs, as the program
-// hands them over (BM_WriteFlowing), into an output that drops its blocks;
-// and the same pieces as a test makes them, one copy each first
-// (BM_WriteFlowingMadePieces); and the pieces handed over a sentence at a
-// time (BM_WriteSentences).
+// The FlowWriter writing a babble's pieces (fragments of phrases in a store,
+// with the composer's tails, openings and paragraphs) into an output that
+// drops its blocks: a sentence at a time, as the composer hands them over
+// (BM_WriteSentences); one piece at a time (BM_WriteFlowing); and one at a
+// time as a test makes them, one copy each first (BM_WriteFlowingMadePieces).
 #include <benchmark/benchmark.h>
 
 #include <array>

@@ -1,7 +1,7 @@
 // The source file loader and the sentence reader of standard input, per
 // megabyte of text, each into a fresh store that the text does not fill;
-// the lines they read; the first writes to the store's blocks; and the
-// resolution of a file name.
+// the lines they read; a full store made and dropped; and the resolution of
+// a file name.
 #include <benchmark/benchmark.h>
 
 #include <sys/mman.h>

@@ -92,7 +92,8 @@ void BM_LinuxTimerTicks(benchmark::State& state) {
 }
 BENCHMARK(BM_LinuxTimerTicks);
 
-// The tick formula as one multiply and shift, and as the plain division.
+// The tick formula, through ticksFromHundredths and written out here: the
+// same division.
 void BM_TicksFromHundredths(benchmark::State& state) {
   std::uint32_t h = 0;
   for (auto _ : state) {
@@ -118,8 +119,8 @@ void BM_RandomPool(benchmark::State& state) {
 }
 BENCHMARK(BM_RandomPool);
 
-/// A Linux platform without a seed offered through the platform's calls
-/// alone, as a platform that hands no clock to the random source is.
+/// A Linux platform without a seed behind the calls of another platform:
+/// every reading one virtual call further away.
 class ThroughCalls : public ScriptedPlatform {
  public:
   TimeOfDay timeOfDay() override { return real_.timeOfDay(); }

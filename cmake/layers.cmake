@@ -11,6 +11,8 @@
 #   driver                    settings, options, scripts, the run sequence
 #   linux                     the Platform on Linux (beside the portable core)
 #   main.cc                   the program: driver on linux
+#   web                       the Platform in WebAssembly, and its entry point
+#                             (cmake/wasm.cmake: the portable core on it)
 set(JABBERIX_LAYERS "")
 
 # jabberix_layer(NAME [BELOW layer...]): the library jabberix_NAME from
@@ -45,12 +47,16 @@ jabberix_layer(store BELOW platform)
 jabberix_layer(terminal BELOW platform)
 jabberix_layer(babble BELOW store terminal)
 jabberix_layer(driver BELOW babble)
-jabberix_layer(linux BELOW platform)
 
 # The Unicode properties of --utf8 come from utf8proc (Debian's
-# libutf8proc-dev). A build for a machine where it cannot link turns
-# JABBERIX_UTF8PROC off and gets the ASCII stand-ins of util/unicode.cc.
-option(JABBERIX_UTF8PROC "Take the Unicode properties of --utf8 from utf8proc" ON)
+# libutf8proc-dev). Where that cannot link (the WebAssembly build) the
+# option is off, and util/unicode.cc has ASCII stand-ins instead.
+if(EMSCRIPTEN)
+  set(jabberix_utf8proc_default OFF)
+else()
+  set(jabberix_utf8proc_default ON)
+endif()
+option(JABBERIX_UTF8PROC "Take the Unicode properties of --utf8 from utf8proc" ${jabberix_utf8proc_default})
 if(JABBERIX_UTF8PROC)
   find_path(UTF8PROC_INCLUDE_DIR utf8proc.h)
   # A program linked statically takes the archive.
@@ -74,5 +80,8 @@ target_compile_definitions(jabberix_driver PUBLIC JABBERIX_VERSION="${PROJECT_VE
 add_library(jabberix_portable INTERFACE)
 target_link_libraries(jabberix_portable INTERFACE jabberix_driver)
 target_include_directories(jabberix_portable INTERFACE "${PROJECT_SOURCE_DIR}/src")
-add_library(jabberix_core INTERFACE)
-target_link_libraries(jabberix_core INTERFACE jabberix_portable jabberix_linux)
+if(NOT EMSCRIPTEN)
+  jabberix_layer(linux BELOW platform)
+  add_library(jabberix_core INTERFACE)
+  target_link_libraries(jabberix_core INTERFACE jabberix_portable jabberix_linux)
+endif()

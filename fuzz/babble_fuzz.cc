@@ -160,8 +160,8 @@ struct Babble {
 };
 
 /// True when `what` stands in text at `at`. Compared here a byte at a time:
-/// the library's compare is a call that the fuzzer watches, which cost more
-/// than the few bytes of a colour code.
+/// the library's compare is a call that the fuzzer watches, which costs
+/// more than the few bytes of a colour code.
 bool standsAt(std::string_view text, std::size_t at, std::string_view what) {
   if (text.size() - at < what.size()) return false;
   for (std::size_t k = 0; k < what.size(); ++k)
@@ -235,9 +235,9 @@ std::vector<std::string> splitLines(std::string_view text) {
 }
 
 /// The words met so far: a table of open addressing that one run after
-/// another reuses, where a set of nodes cost an allocation a word. A slot
-/// holds a word of this run only when it bears this run's mark, so that
-/// emptying the table writes nothing.
+/// another reuses, so that a word costs no allocation. A slot holds a word
+/// of this run only when it bears this run's mark, so that emptying the
+/// table writes nothing.
 class WordSet {
  public:
   static WordSet& emptied() {

@@ -23,13 +23,15 @@
 //
 // Invariants: what findMatchingFiles reports, and the error it gives, are
 // the model's: the directory part resolved component by component (as
-// written if that entry is there, else the first in bytewise order equal
-// without case; through links; rights on the way), then the regular files
+// typed if that entry is there, then upper-cased, else the first in
+// bytewise order equal without case; through links; rights on the way),
+// then the regular files
 // (links to them counting) whose names the last component matches, by a
 // recursive matcher of '*' and '?' with letters compared without case, the
 // leading-dot rule, "*.*" for every name, no name holding a '\'; or, for a
 // last component without wildcards, the one file of that name; all in
-// bytewise order. And every name reported, joined to the directory part,
+// bytewise order. The last component is typed in either case, as the
+// directory part is. And every name reported, joined to the directory part,
 // is a file that exists (or, for one that cannot be read, EACCES).
 #include <algorithm>
 #include <cerrno>
@@ -97,6 +99,23 @@ int entryNamed(const Model& m, int folder, const std::string& name) {
   return -1;
 }
 
+std::string upper(std::string name) {
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return name;
+}
+
+/// The entry named as typed, else upper-cased: looked up, not listed.
+int entryTyped(const Model& m, int folder, const std::string& name, std::string* found = nullptr) {
+  for (const std::string& n : {name, upper(name)}) {
+    const int node = entryNamed(m, folder, n);
+    if (node < 0) continue;
+    if (found != nullptr) *found = n;
+    return node;
+  }
+  return -1;
+}
+
 /// The first entry, in bytewise order, equal to name without case; -1.
 int firstWithoutCase(const Model& m, int folder, const std::string& name) {
   const std::string* best = nullptr;
@@ -141,7 +160,7 @@ Expected expectedSearch(const Model& m, const std::vector<std::string>& componen
       out.error = EACCES;
       return out;
     }
-    int next = entryNamed(m, folder, c);
+    int next = entryTyped(m, folder, c);
     if (next < 0 && here.readable) next = firstWithoutCase(m, folder, c);
     if (next < 0) {
       out.error = ENOENT;
@@ -173,8 +192,8 @@ Expected expectedSearch(const Model& m, const std::vector<std::string>& componen
   if (last.find_first_of("*?") == std::string::npos) {
     // "." and ".." name the folder and its parent: never a file.
     if ((last == "." || last == "..") && f.searchable) return out;
-    int entry = f.searchable ? entryNamed(m, folder, last) : -1;
     std::string name = last;
+    int entry = f.searchable ? entryTyped(m, folder, last, &name) : -1;
     if (entry < 0) {
       if (!f.readable) {
         note(EACCES);

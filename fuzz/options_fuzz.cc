@@ -19,6 +19,9 @@
 // untrimmed, the bytes used are 81 a phrase, the number reading of every
 // option value agrees with its definition, and every option that sets a
 // value changes the Settings as the option table says and nothing else.
+// The same run under --plain writes its babble or listing in plain lines,
+// and on standard error every line begins "jabberix: ": the run's own lines
+// and the messages of a problem, with status 1 after a mistake of the user's.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -185,9 +188,8 @@ void checkOptionTable(const std::vector<std::string>& options) {
     return made;
   }();
   state->settings = Settings{};
-  // What the options complain of is not looked at here; kept from input to
-  // input, it grew by every complaint of every run, and a long run spent its
-  // time copying it and ran out of memory.
+  // What the options complain of is not looked at here: emptied for each
+  // input, so that it does not grow from run to run.
   platform.errors.clear();
   for (const std::string& option : options) {
     Settings expected = state->settings;
@@ -242,13 +244,45 @@ void layOutFiles(ScriptedPlatform& platform, const std::string& script) {
   files.file("S", script);
 }
 
+/// The lines of a text, each without its line feed.
+std::vector<std::string> linesWithout(std::string_view text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    lines.emplace_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+/// Whether a line of standard error under --plain is the message of a
+/// problem: "jabberix: ", a script's name and line number if any ("S:3: "),
+/// then the message.
+bool tellsProblem(std::string_view line, std::string_view message) {
+  constexpr std::string_view kPrefix = "jabberix: ";
+  if (!line.starts_with(kPrefix) || !line.ends_with(message)) return false;
+  std::string_view position = line.substr(kPrefix.size(), line.size() - kPrefix.size() - message.size());
+  if (position.empty()) return true;
+  if (!position.ends_with(": ")) return false;
+  position.remove_suffix(2);
+  std::size_t digits = 0;
+  while (digits < position.size() && position[position.size() - 1 - digits] >= '0' &&
+         position[position.size() - 1 - digits] <= '9')
+    ++digits;
+  return digits > 0 && digits < position.size() && position[position.size() - 1 - digits] == ':';
+}
+
 /// The same run under --plain: where the normal run wrote no colour code and
 /// made no pause, standard output is its babble (or listing) in plain lines,
-/// the random draws being the same, and the messages of a problem are on
-/// standard error, in their order, each ended by a line feed.
+/// the random draws being the same. Every line of standard error begins
+/// with "jabberix: ": the normal run's lines, in their order, and among them
+/// the messages of a problem, in theirs, but for a "File not found: " that a
+/// more precise line says. A run that told of a mistake of the user's (any
+/// line on standard error but a full store's, or a script not found) ends
+/// with status 1 instead of 0.
 void checkPlainRun(const std::vector<std::string>& arguments, const std::string& script, const std::string& input,
                    std::uint32_t seed, const std::string& out, const RunOutput& run, int status,
-                   const LongSettings& longSettings) {
+                   const std::string& errors, const LongSettings& longSettings) {
   if (run.cut || findEither(out, '\x1b', '\x03') != std::string::npos ||
       out.find(kPrompt) != std::string::npos)
     return;
@@ -257,7 +291,17 @@ void checkPlainRun(const std::vector<std::string>& arguments, const std::string&
   platform.failWritesAfter = kOutputCap;
   const int plainStatus = runProgram(platform, arguments, NotionalHeap::kDefaultSize, true, longSettings);
   const std::string& plain = platform.written();
-  if (plainStatus != status) violation("--plain changed the exit status", std::to_string(plainStatus));
+  std::vector<std::string> problems;
+  for (const std::string& m : run.messages)
+    if (!m.starts_with("Parsing: ") && !m.starts_with("Source File #")) problems.push_back(m);
+  const std::vector<std::string> told = linesWithout(errors);
+  bool mistake = std::any_of(problems.begin(), problems.end(),
+                             [](const std::string& m) { return m.starts_with("File not found: "); });
+  for (const std::string& line : told)
+    if (line.find("; the text from here on is passed over") == std::string::npos) mistake = true;
+  const int expectedStatus = status == 0 && mistake ? 1 : status;
+  if (plainStatus != expectedStatus)
+    violation("--plain: the exit status is not the run's, or 1 after a mistake", std::to_string(plainStatus));
   std::string expected;
   if (run.listing) {
     for (std::size_t slot = 0; slot < run.phrases.size(); ++slot)
@@ -266,11 +310,26 @@ void checkPlainRun(const std::vector<std::string>& arguments, const std::string&
     expected = run.babble;
   }
   if (plain != plainLines(expected)) violation("--plain is not the babble in plain lines", shown(plain, 2000));
-  std::string problems;
-  for (const std::string& m : run.messages)
-    if (!m.starts_with("Parsing: ") && !m.starts_with("Source File #")) problems += m + "\n";
-  if (withoutComplaints(platform.errors) != problems)
-    violation("--plain: the messages of a problem are not on standard error", shown(platform.errors));
+  std::size_t nextTold = 0, nextProblem = 0;
+  for (const std::string& line : linesWithout(platform.errors)) {
+    if (!line.starts_with("jabberix: "))
+      violation("--plain: a line on standard error without \"jabberix: \"", shown(line));
+    if (nextTold < told.size() && line == told[nextTold]) {
+      ++nextTold;
+      continue;
+    }
+    while (nextProblem < problems.size() && !tellsProblem(line, problems[nextProblem]) &&
+           problems[nextProblem].starts_with("File not found: "))
+      ++nextProblem;
+    if (nextProblem == problems.size() || !tellsProblem(line, problems[nextProblem]))
+      violation("--plain: a line on standard error that the run did not write", shown(platform.errors));
+    ++nextProblem;
+  }
+  if (nextTold != told.size())
+    violation("--plain: a line of the run's standard error is missing", shown(platform.errors));
+  for (; nextProblem < problems.size(); ++nextProblem)
+    if (!problems[nextProblem].starts_with("File not found: "))
+      violation("--plain: the messages of a problem are not on standard error", shown(platform.errors));
 }
 
 }  // namespace
@@ -349,6 +408,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       findEither(run.babble, '\x1b', '\x03') == std::string::npos)
     FUZZ_CHECK(wellFormedUtf8(run.babble), "--utf8 on well-formed UTF-8 writes well-formed UTF-8");
   checkPlainRun(arguments, parts[1], parts[2], static_cast<std::uint32_t>(size) * 2654435761u, out, run, status,
-                longSettings);
+                platform.errors, longSettings);
   return 0;
 }

@@ -56,8 +56,9 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A reader that goes away ends the program quietly, as in any pipeline.
-  signal(SIGPIPE, SIG_DFL);
+  // SIGPIPE keeps the action it was started with: at its default a reader
+  // that goes away ends the program quietly, as in any pipeline; ignored,
+  // the broken pipe is a failed write like any other.
   // A write beyond the file-size limit fails with EFBIG, reported like a
   // full disk, instead of ending the program. The signals that do end it
   // are caught once there is a terminal to put back or to write to.

@@ -86,6 +86,7 @@ TEST(Complaints, EachFaultIsNamedOnStandardErrorAndStandardOutputStaysAsItWas) {
   dir.file("outer.scr", "/MY3\n/SCinner.scr\n/Z\n");
   dir.file("inner.scr", "/Q\n");
   dir.file("good.scr", "/MY3\n");
+  dir.file("path.scr", "/proc/cpuinfo\n");
   dir.file("big.txt", linesOfOneWord(6100));
   dir.file("full.txt", linesOfOneWord(5998));  // 6000 phrases with the built-in two
   dir.file("more.txt", "More text to load.\n");
@@ -103,7 +104,7 @@ TEST(Complaints, EachFaultIsNamedOnStandardErrorAndStandardOutputStaysAsItWas) {
   };
   const Case cases[] = {
       {"a bare file name", {"sample.txt", "/MY4"}, "", "jabberix: \"sample.txt\"" + kHelp, {{"/MY4"}}},
-      {"a word beginning with '-'", {"-h", "/MY4"}, "", "jabberix: \"-h\"" + kHelp, {{"/MY4"}}},
+      {"a word beginning with '-'", {"-v", "/MY4"}, "", "jabberix: \"-v\"" + kHelp, {{"/MY4"}}},
       {"an empty argument", {"", "/MY4"}, "", "jabberix: \"\"" + kHelp, {{"/MY4"}}},
       {"a control byte in a word", {"a\nb", "/MY4"}, "", "jabberix: \"a\\x0Ab\"" + kHelp, {{"/MY4"}}},
       {"a slash and no option", {"/X", "/MY4"}, "", "jabberix: \"/X\"" + kHelp, {{"/MY4"}}},
@@ -130,6 +131,21 @@ TEST(Complaints, EachFaultIsNamedOnStandardErrorAndStandardOutputStaysAsItWas) {
        "Parsing: NOWHERE/*.TXT\r\n\r\n"},
       {"a directory as a script", {"/SCsub", "/MY4"}, "", "jabberix: cannot open \"SUB\": Is a directory\n",
        std::nullopt, "File not found: \"SUB\"\r\n\r\n"},
+      {"an argument that names a file as a path: the hint after the message", {"/proc/cpuinfo", "/MY4"}, "",
+       "jabberix: \"/proc/cpuinfo\": \"oc/cpuinfo\" is not a whole number; 0 is used\n"
+       "jabberix: to load it, write /F/proc/cpuinfo\n",
+       {{"/PR0", "/MY4"}}},
+      {"an argument that names a folder as a path", {"/proc/", "/MY4"}, "",
+       "jabberix: \"/proc/\": \"oc/\" is not a whole number; 0 is used\n"
+       "jabberix: to load its files, write /F/proc/*\n",
+       {{"/MY4"}}},
+      {"an ignored argument that names a folder", {"/usr", "/MY4"}, "",
+       "jabberix: \"/usr\"" + kHelp + "jabberix: to load its files, write /F/usr/*\n",
+       {{"/MY4"}}},
+      {"no hint for a path that is not there, nor for a script's line", {"/proc/none", "/SCpath.scr", "/MY4"}, "",
+       "jabberix: \"/proc/none\": \"oc/none\" is not a whole number; 0 is used\n"
+       "jabberix: PATH.SCR:1: \"/proc/cpuinfo\": \"oc/cpuinfo\" is not a whole number; 0 is used\n",
+       {{"/MY4"}}},
       {"a missing script: the message on standard output says it all", {"/SCnone.scr", "/MY4"}, "", "",
        std::nullopt, "File not found: \"NONE.SCR\"\r\n\r\n"},
       {"script lines, by name and line number; comments pass",
@@ -190,10 +206,9 @@ TEST(Complaints, StandardInputFillingTheStoreIsNamedByItsLine) {
 
 TEST(Complaints, OpeningsThatFailForWantOfDescriptorsGiveTheSystemsReason) {
   // Three nested scripts hold three descriptors; with room for six, the
-  // innermost script can open nothing more. (Names in upper case, as the
-  // options reach the file system, so that no directory is read to find
-  // them; but for one script in lower case, which can only be found by
-  // listing the directory.)
+  // innermost script can open nothing more. (Names as typed, so that no
+  // directory is read to find them; but for one script typed in another
+  // case, which can only be found by listing the directory.)
   TempDir dir;
   dir.file("stdin", "");
   dir.dir("SUB");
@@ -203,7 +218,7 @@ TEST(Complaints, OpeningsThatFailForWantOfDescriptorsGiveTheSystemsReason) {
   dir.file("C1.SCR", "/SCC2.SCR\n");
   dir.file("C2.SCR", "/SCC3.SCR\n");
   dir.file("lower.scr", "/MY3\n");
-  dir.file("C3.SCR", "/SCGOOD.SCR\n/SClower.scr\n/FSUB/*.TXT\n/FSAMPLE.TXT\n");
+  dir.file("C3.SCR", "/SCGOOD.SCR\n/SCLower.scr\n/FSUB/*.TXT\n/FSAMPLE.TXT\n");
   const Outcome run = runIn(dir, {"/SCC1.SCR"}, 6);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, kBannerLine +
@@ -230,11 +245,12 @@ TEST(Complaints, AnUnreadableFileOrDirectoryGivesTheSystemsReason) {
   const std::string closed = dir.dir("closed");
   dir.file("closed/a.txt", "text\n");
   ASSERT_EQ(chmod(closed.c_str(), 0), 0);
-  // Passed through but not listed: a name in it is found only as written.
+  // Passed through but not listed: a name in it is found only as typed (or
+  // upper-cased), and this one is neither.
   const std::string shut = dir.dir("shut");
   dir.file("shut/a.scr", "/MY3\n");
   ASSERT_EQ(chmod(shut.c_str(), 0111), 0);
-  const Outcome run = runIn(dir, {"/SClocked.scr", "/Fclosed/*.txt", "/SCshut/a.scr", "/MY2"}, 0, &user);
+  const Outcome run = runIn(dir, {"/SClocked.scr", "/Fclosed/*.txt", "/SCshut/A.scr", "/MY2"}, 0, &user);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
             "jabberix: cannot open \"LOCKED.SCR\": Permission denied\n"

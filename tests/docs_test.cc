@@ -314,8 +314,9 @@ TEST(DocsOptions, EveryOptionAndEveryDefaultIsDocumentedEverywhere) {
     const std::string option(row.name);
     SCOPED_TRACE(option);
     // The usage summary: an option line of its own (or shared, as "/A  /NA").
-    const bool inUsage = usage.find("\n  " + option + "<") != std::string::npos ||
-                         usage.find("\n  " + option + " ") != std::string::npos ||
+    const std::string alias = row.alias.empty() ? "" : std::string(row.alias) + ", ";
+    const bool inUsage = usage.find("\n  " + alias + option + "<") != std::string::npos ||
+                         usage.find("\n  " + alias + option + " ") != std::string::npos ||
                          usage.find("  " + option + "  ") != std::string::npos;
     EXPECT_TRUE(inUsage) << "not in the usage summary";
     // The manual page: a tagged paragraph under OPTIONS.
@@ -324,6 +325,11 @@ TEST(DocsOptions, EveryOptionAndEveryDefaultIsDocumentedEverywhere) {
     // The README: a row of the options table.
     const std::string readmeRow = paragraphOf(readme, "| `" + readmeKey(row), "|");
     EXPECT_FALSE(readmeRow.empty()) << "no row in the README's table";
+    // The other name, where there is one: in both.
+    if (!row.alias.empty()) {
+      EXPECT_NE(manParagraph.find(roffName(row.alias)), std::string::npos) << manParagraph;
+      EXPECT_NE(readmeRow.find("`" + std::string(row.alias) + "`"), std::string::npos) << readmeRow;
+    }
 
     if (const std::optional<std::int32_t> defaultValue = jabberix::defaultValue(row)) {
       const std::string value = std::to_string(*defaultValue);
@@ -435,7 +441,7 @@ TEST(DocsBuild, ReadmeListsWhatSetupInstalls) {
   EXPECT_EQ(std::vector<std::string>(readme.begin(), readme.begin() + static_cast<long>(build.size())), build);
 
   std::set<std::string> everything(build.begin(), build.end());
-  for (const char* name : {"test", "package"}) {
+  for (const char* name : {"test", "package", "web"}) {
     const std::vector<std::string> more = listed(name);
     EXPECT_FALSE(more.empty()) << "tools/setup has no " << name << " list";
     everything.insert(more.begin(), more.end());

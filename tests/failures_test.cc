@@ -94,19 +94,24 @@ TEST(Failures, FailedStandardOutputIsReportedOnStandardErrorWithStatus2) {
   }
 }
 
-TEST(Failures, AReaderThatGoesAwayEndsTheRunQuietly) {
-  // The program keeps the default action of SIGPIPE, so a shell sees it
-  // ended by the signal (status 141) as it sees other tools in a pipeline.
-  // Where the signal cannot end it (blocked by whoever started it), the
-  // broken pipe still ends the run at once, with exit status 141.
+TEST(Failures, AReaderThatGoesAwayEndsTheRunQuietlyUnlessSigpipeIsIgnored) {
+  // At the default action of SIGPIPE a shell sees the program ended by the
+  // signal (status 141), as it sees other tools in a pipeline; where the
+  // signal cannot end it (blocked by whoever started it), the broken pipe
+  // still ends the run at once, with exit status 141. Where it is ignored
+  // (as `trap '' PIPE` leaves it), the broken pipe is a failed write: the
+  // report on standard error, status 2.
+  enum class End { BySignal, Quietly, Reported };
   struct Case {
     const char* what;
     std::function<void()> setUp;
-    bool bySignal;
+    End end;
+    bool plain = false;
   };
   const Case cases[] = {
-      {"SIGPIPE at its default", [] {}, true},
-      {"SIGPIPE ignored by the parent", [] { signal(SIGPIPE, SIG_IGN); }, true},
+      {"SIGPIPE at its default", [] {}, End::BySignal},
+      {"SIGPIPE ignored by the parent", [] { signal(SIGPIPE, SIG_IGN); }, End::Reported},
+      {"SIGPIPE ignored, --plain", [] { signal(SIGPIPE, SIG_IGN); }, End::Reported, true},
       {"SIGPIPE blocked by the parent",
        [] {
          sigset_t pipeSignal;
@@ -114,21 +119,31 @@ TEST(Failures, AReaderThatGoesAwayEndsTheRunQuietly) {
          sigaddset(&pipeSignal, SIGPIPE);
          sigprocmask(SIG_BLOCK, &pipeSignal, nullptr);
        },
-       false},
+       End::Quietly},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // A budget the run cannot finish while the reader is still there.
-    ChildProcess child(withSeed({"/MY2147483647"}), c.setUp);
+    std::vector<std::string> options = {"/MY2147483647"};
+    if (c.plain) options.insert(options.begin(), "--plain");
+    ChildProcess child(withSeed(options), c.setUp);
     ASSERT_TRUE(child.collectUntilSeen(child.stdoutFd(), "\n"));
     child.closeStdout();
-    if (c.bySignal) {
-      EXPECT_TRUE(child.killedBy(SIGPIPE)) << child.describeStatus();
-    } else {
-      // 128 + SIGPIPE, the status a shell shows for a tool ended by one.
-      EXPECT_TRUE(child.exitedWith(141)) << child.describeStatus();
+    switch (c.end) {
+      case End::BySignal:
+        EXPECT_TRUE(child.killedBy(SIGPIPE)) << child.describeStatus();
+        EXPECT_EQ(child.err(), "");
+        break;
+      case End::Quietly:
+        // 128 + SIGPIPE, the status a shell shows for a tool ended by one.
+        EXPECT_TRUE(child.exitedWith(141)) << child.describeStatus();
+        EXPECT_EQ(child.err(), "");
+        break;
+      case End::Reported:
+        EXPECT_TRUE(child.exitedWith(2)) << child.describeStatus();
+        EXPECT_EQ(child.err(), std::string(c.plain ? "jabberix: " : "") + "I/O error: write standard output: Broken pipe\n");
+        break;
     }
-    EXPECT_EQ(child.err(), "");
   }
 }
 

@@ -26,6 +26,11 @@ struct Outcome {
   std::string err;
 };
 
+std::vector<std::string> withSeed(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "--seed=4242");
+  return arguments;
+}
+
 Outcome runIn(const TempDir& dir, std::vector<std::string> arguments, const std::string& standardInput) {
   dir.file("stdin", standardInput);
   arguments.insert(arguments.begin(), "--seed=4242");
@@ -155,19 +160,46 @@ TEST_F(Plain, ColoursAndPausesChangeNothing) {
   }
 }
 
-TEST_F(Plain, MessagesOfAProblemGoToStandardErrorAndTheRestIsSilent) {
+TEST_F(Plain, StandardErrorSpeaksAsAUnixToolsAndTheStatusTellsOfAMistake) {
+  // Every line on standard error begins "jabberix: ", the messages moved
+  // from standard output included; after a mistake of the user's the run
+  // writes its babble as usual and ends with status 1. A store that fills
+  // up, or a limit of the scripts, is no mistake.
   dir.file("self.scr", "/SCself.scr\n");
-  const Outcome missing = runIn(dir, {"--plain", "/Fsample.txt", "/SCnone.scr", "/MY2"}, "");
-  EXPECT_TRUE(missing.exitedZero);
-  EXPECT_EQ(missing.err, "File not found: \"NONE.SCR\"\n");
-  EXPECT_EQ(missing.out.find("Parsing"), std::string::npos);
-  EXPECT_EQ(missing.out.find("Jabberix"), std::string::npos);
-
-  const Outcome nested = runIn(dir, {"--plain", "/SCself.scr", "/MY1"}, "");
-  EXPECT_EQ(nested.err, "Too many nested scripts: \"SELF.SCR\"\n");
-
-  const Outcome ignored = runIn(dir, {"--plain", "/X", "/MY1"}, "");
-  EXPECT_EQ(ignored.err, "jabberix: \"/X\": ignored; see jabberix --help\n");
+  std::string full;
+  for (int i = 0; i < 6100; ++i) full += std::string(77, 'w') + "\n";
+  dir.file("full.txt", full);
+  struct Case {
+    std::vector<std::string> options;
+    std::string err;
+    int status;
+  };
+  const Case cases[] = {
+      {{"/Fsample.txt", "/SCnone.scr", "/MY2"}, "jabberix: File not found: \"NONE.SCR\"\n", 1},
+      {{"/Fmissing.txt", "/MY2"}, "jabberix: no file matches \"MISSING.TXT\"\n", 1},
+      {{"/X", "/MY1"}, "jabberix: \"/X\": ignored; see jabberix --help\n", 1},
+      {{"/MY1x"}, "jabberix: \"/MY1x\": \"1x\" is not a whole number; 0 is used\n", 1},
+      {{"/SCself.scr", "/MY1"}, "jabberix: SELF.SCR:1: Too many nested scripts: \"SELF.SCR\"\n", 0},
+      {{"/Ffull.txt", "/MY1"},
+       "jabberix: full.txt:5999: the phrase store is full (6000 phrases); the text from here on is passed over\n",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[0]);
+    std::vector<std::string> options = c.options;
+    options.insert(options.begin(), "--plain");
+    dir.file("stdin", "");
+    const std::string where = dir.path();
+    ChildProcess child(withSeed(options), [&] { enterDirectoryWithInput(where, "stdin"); });
+    EXPECT_TRUE(child.exitedWith(c.status)) << child.describeStatus();
+    EXPECT_EQ(child.err(), c.err);
+    // The babble as usual: that of the same run without the fault's words.
+    EXPECT_FALSE(child.out().empty());
+    EXPECT_EQ(child.out().find("Parsing"), std::string::npos);
+    EXPECT_EQ(child.out().find("Jabberix v"), std::string::npos);
+  }
+  const Outcome missing = runIn(dir, {"--plain", "/Fmissing.txt", "/MY2"}, "");
+  EXPECT_EQ(missing.out, runIn(dir, {"--plain", "/MY2"}, "").out);
 
   // The report of a failed read: standard output has the babble, if any, and
   // standard error the report, ended by a line feed.
@@ -179,7 +211,13 @@ TEST_F(Plain, MessagesOfAProblemGoToStandardErrorAndTheRestIsSilent) {
   });
   EXPECT_TRUE(failed.exitedWith(2)) << failed.describeStatus();
   EXPECT_EQ(failed.out(), "");
-  EXPECT_EQ(failed.err(), "I/O error: read standard input: Is a directory\n");
+  EXPECT_EQ(failed.err(), "jabberix: I/O error: read standard input: Is a directory\n");
+}
+
+TEST_F(Plain, WithoutPlainTheStatusStaysZeroAfterAMistake) {
+  const Outcome run = runIn(dir, {"/Fmissing.txt", "/X", "/MY2"}, "");
+  EXPECT_TRUE(run.exitedZero);
+  EXPECT_EQ(run.err, "jabberix: no file matches \"MISSING.TXT\"\njabberix: \"/X\": ignored; see jabberix --help\n");
 }
 
 }  // namespace

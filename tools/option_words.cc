@@ -8,7 +8,8 @@
 //   @NAMED@        those whose value is a file name or pattern
 //   @LONG@         the long options
 //   @LONG_VALUED@  those of them that take a value
-//   @DICTIONARY@   every option, quoted, one a line (a libFuzzer dictionary)
+//   @DICTIONARY@   every option and other name, quoted, one a line (a libFuzzer
+//                  dictionary)
 
 #include <cstdio>
 #include <fstream>
@@ -37,9 +38,12 @@ std::string names(Test test) {
 std::string dictionary() {
   std::string lines;
   for (const OptionRow& row : jabberix::optionTable()) {
-    lines += '"';
-    lines += row.name;
-    lines += "\"\n";
+    for (std::string_view name : {row.name, row.alias}) {
+      if (name.empty()) continue;
+      lines += '"';
+      lines += name;
+      lines += "\"\n";
+    }
   }
   if (!lines.empty()) lines.pop_back();
   return lines;

@@ -80,11 +80,9 @@ void runBabble(PhraseStore& store, RandomSource& random, FlowWriter& flow, Conso
   std::uint8_t tickSnapshot = tickLow(console.platform);
   flow.column = 0;
   flow.linesWritten = 0;
-  // About one run in twenty stirs on until the timer tick moves: as many
-  // steps as fit into the rest of the tick (up to about 55 ms on the real
-  // clock; with the virtual clock, which moves at every reading, a step or
-  // two). The number of steps, and so the seed, then depends on how fast
-  // the machine runs, which no reading of the clock can foresee.
+  // About one run in twenty stirs on until the timer tick moves: the number
+  // of steps, and so the seed, then depends on how fast the machine runs
+  // (with the virtual clock, which moves at every reading, a step or two).
   if (randomBelow(random, 20) == 0) {
     do {
       stirSeed(random, console.platform);

@@ -73,7 +73,7 @@ void stirSeed(RandomSource& r, Platform& platform) {
     const std::uint32_t t3 = timeOfDayValue(platform);
     if (t3 % 3u == 0) r.seed += platform.timerTicks() & 0xFFFFu;
   }
-  // 6.
+  // 6. The step counted: it picks the next step's variant.
   ++r.stirCounter;
 }
 

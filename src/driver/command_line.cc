@@ -24,11 +24,13 @@ std::string shownValue(std::string_view value) {
   return "\"" + shown + "\"";
 }
 
-/// The long option a word of the command line is: its name, or for a
-/// number its name and '='; nullptr for none.
+/// The long option a word of the command line is: its name or its alias,
+/// or for a number its name and '='; nullptr for none.
 const OptionRow* findLongOption(std::string_view word) {
   for (const OptionRow& row : optionTable()) {
-    if (!isLongOption(row) || !word.starts_with(row.name)) continue;
+    if (!isLongOption(row)) continue;
+    if (!row.alias.empty() && word == row.alias) return &row;
+    if (!word.starts_with(row.name)) continue;
     const std::string_view after = word.substr(row.name.size());
     if (after.empty() || (row.kind == OptionKind::LongNumber && after[0] == '=')) return &row;
   }
@@ -39,11 +41,20 @@ const OptionRow* findLongOption(std::string_view word) {
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
+  // Until "--", a word that begins with "--" is a long option of the table
+  // or a mistake; after it every word goes to the option processor.
+  bool longOptionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view word = argv[i];
-    const OptionRow* row = findLongOption(word);
+    const OptionRow* row = longOptionsEnded ? nullptr : findLongOption(word);
     if (row == nullptr) {
-      line.options.emplace_back(word.substr(0, kTextBound + 3));
+      if (longOptionsEnded || !word.starts_with("--")) {
+        line.options.emplace_back(word.substr(0, kTextBound + 3));
+      } else if (word == "--") {
+        longOptionsEnded = true;
+      } else if (line.error.empty()) {
+        line.error = "jabberix: unknown option " + shownValue(word) + "; see jabberix --help";
+      }
       continue;
     }
     const CommandLineChange change = std::get<CommandLineChange>(row->target);

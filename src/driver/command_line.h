@@ -1,6 +1,7 @@
 // The words taken from the command line before the run starts: the long
-// options of the option table (--seed, --plain, --utf8, ...), each setting a
-// field here. Everything else goes to the option processor.
+// options of the option table (--seed, --plain, --utf8, the budgets, --help
+// or -h, --version), each setting a field here. Everything else goes to the
+// option processor.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,7 @@ struct CommandLine {
   LongSettings settings;              ///< --utf8 and the budgets
   bool help = false;
   bool version = false;
-  std::string error;                  ///< one line for a bad --seed; empty if fine
+  std::string error;                  ///< one line for a bad --seed or an unknown long option; empty if fine
   std::vector<std::string> options;   ///< the rest, in order, each cut to 255 bytes
 };
 

@@ -30,11 +30,20 @@ TEST(CommandLine, SeedIsTakenOutOfTheOptions) {
       {{"--seed=4294967295"}, 4294967295u, {}},
       {{"--seed=00000000000000000007"}, 7, {}},
       {{"--seed=1", "--seed", "2"}, 2, {}},          // the later one holds
-      {{"--seedy", "--seed=3", "-x"}, 3, {"--seedy", "-x"}},  // other words stay, to be ignored
+      {{"-seed", "--seed=3", "-x"}, 3, {"-seed", "-x"}},  // other words stay, to be ignored
+      {{"--seed=4", "--", "--seed=5", "--x"}, 4, {"--seed=5", "--x"}},  // "--" ends the long options
+      {{"--", "--"}, 0, {"--"}},
+      {{"/MY1", "--", "-h", "--help"}, 0, {"/MY1", "-h", "--help"}},
   };
   for (const Case& c : cases) {
     CommandLine line = parse(c.words);
     EXPECT_EQ(line.error, "") << c.words[0];
+    EXPECT_FALSE(line.help) << c.words[0];
+    if (c.words[0] == "--" || c.words[0] == "/MY1") {
+      EXPECT_FALSE(line.seed.has_value());
+      EXPECT_EQ(line.options, c.options) << c.words[0];
+      continue;
+    }
     ASSERT_TRUE(line.seed.has_value()) << c.words[0];
     EXPECT_EQ(*line.seed, c.seed) << c.words[0];
     EXPECT_EQ(line.options, c.options) << c.words[0];
@@ -141,6 +150,48 @@ TEST(CommandLine, ABadBudgetIsAMistakeOfTheCommandLine) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "jabberix: bad --sentences value \"0\"" + expected + "\n");
+}
+
+TEST(CommandLine, AnUnknownLongOptionIsAMistakeOfTheCommandLine) {
+  // A misspelt name, a name in another case, a value the option does not
+  // take: one line on standard error, nothing on standard output, status 2,
+  // whatever comes around it (--help included).
+  struct Case {
+    std::vector<std::string> args;
+    std::string word;  // the word the message names
+  };
+  const Case cases[] = {
+      {{"--hlep"}, "--hlep"},
+      {{"--vers"}, "--vers"},
+      {{"--PLAIN", "/MY2"}, "--PLAIN"},
+      {{"--plain=1"}, "--plain=1"},
+      {{"--utf8=1"}, "--utf8=1"},
+      {{"--help=", "--help"}, "--help="},
+      {{"--seedx=4"}, "--seedx=4"},
+      {{"---"}, "---"},
+      {{"/TEST", "--x\x1b", "--y"}, "--x\\x1B"},
+  };
+  for (const Case& c : cases) {
+    test_support::BinaryRun run = test_support::runBinary(c.args);
+    EXPECT_EQ(run.status, 2) << c.word;
+    EXPECT_EQ(run.out, "") << c.word;
+    EXPECT_EQ(run.err, "jabberix: unknown option \"" + c.word + "\"; see jabberix --help\n");
+  }
+}
+
+TEST(CommandLine, DashHIsHelpAndAfterTwoDashesEveryWordIsAnOption) {
+  const test_support::BinaryRun help = test_support::runBinary({"/MY3", "-h"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, usageText());
+  EXPECT_EQ(help.err, "");
+
+  // After "--", a word of two dashes is an ordinary word: ignored, and told.
+  const test_support::BinaryRun after = test_support::runBinary({"--seed=5", "--", "--help", "-h", "/MY2"});
+  EXPECT_EQ(after.status, 0);
+  EXPECT_EQ(after.out, test_support::runBinary({"--seed=5", "/MY2"}).out);
+  EXPECT_EQ(after.err,
+            "jabberix: \"--help\": ignored; see jabberix --help\n"
+            "jabberix: \"-h\": ignored; see jabberix --help\n");
 }
 
 TEST(CommandLine, BothSeedFormsGiveTheSameRun) {

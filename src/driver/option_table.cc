@@ -62,7 +62,8 @@ constexpr OptionRow kOptions[] = {
      "the babble in bold yellow / bold cyan (default /C1)"},
     {"/C2", Kind::Switch, [](Settings& s) { s.colourScheme = 2; }, "", ""},
     {"/TEST", Kind::Switch, [](Settings& s) { s.testMode = true; }, "",
-     "list the stored phrases instead of babbling"},
+     "list the stored phrases instead of babbling, pausing after every\n"
+     "20th; Esc or Q ends the listing there"},
     {"--seed", Kind::LongNumber, [](CommandLine& c, std::uint32_t n) { c.seed = n; }, "N",
      "a reproducible run: the same N, options, files and input give\n"
      "the same bytes; N from 0 to 4294967295 (also --seed=N)",
@@ -71,7 +72,7 @@ constexpr OptionRow kOptions[] = {
      "the babble (or the listing) alone, for a pipeline: no banner,\n"
      "loading messages or status block, no colours, no pauses, lines\n"
      "ending in LF without trailing spaces; the messages of a\n"
-     "problem go to standard error"},
+     "problem go to standard error, each line begun \"jabberix: \""},
     {"--utf8", Kind::LongSwitch, [](CommandLine& c, std::uint32_t) { c.settings.utf8 = true; }, "",
      "the text is UTF-8: lines wrap at display columns, /R keeps\n"
      "the letters of every script, a sentence's first letter is\n"
@@ -90,7 +91,7 @@ constexpr OptionRow kOptions[] = {
      "the last of --words, --sentences and --paragraphs holds",
      kBudgetRange},
     {"--help", Kind::LongSwitch, [](CommandLine& c, std::uint32_t) { c.help = true; }, "",
-     "print this summary and exit"},
+     "print this summary and exit", {}, "-h"},
     {"--version", Kind::LongSwitch, [](CommandLine& c, std::uint32_t) { c.version = true; }, "",
      "print the version and exit"},
 };

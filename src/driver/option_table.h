@@ -27,7 +27,8 @@ enum class OptionKind : std::uint8_t {
 };
 
 /// What a row writes. A switch changes the Settings; a number sets one field
-/// of them; a source or a script is acted on at once, with the value; a long
+/// of them; a source or a script is acted on at once, with the value as
+/// typed (a file name keeps its letters' case until it is shown); a long
 /// option changes the CommandLine, with its number if it takes one.
 using SettingsChange = void (*)(Settings&);
 using OptionAction = void (*)(ProgramState&, std::string_view value);
@@ -50,6 +51,7 @@ struct OptionRow {
   /// that shares the line of the row before (as "/A  /NA").
   std::string_view help;
   NumberRange range{};     ///< a long option's numbers
+  std::string_view alias{};  ///< a long option's other name: "-h" for --help
 };
 
 /// Every option, in the order of the usage summary.

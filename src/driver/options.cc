@@ -32,7 +32,7 @@ void checkNumber(ProgramState& state, std::string_view option, std::size_t k, st
   } else {
     return;
   }
-  state.messages.complain(quotedName(option) + ": " + why + "; " + std::to_string(used) + " is used");
+  state.messages.mistake(quotedName(option) + ": " + why + "; " + std::to_string(used) + " is used");
 }
 
 void writeQuotedName(Messages& messages, std::string_view message, std::string_view name) {
@@ -43,7 +43,7 @@ void writeQuotedName(Messages& messages, std::string_view message, std::string_v
 /// begin with '/' are its comments and pass without a word.
 void ignored(ProgramState& state, std::string_view option) {
   if (state.messages.inScript() && (option.empty() || option[0] != '/')) return;
-  state.messages.complain(quotedName(option) + ": ignored; see jabberix --help");
+  state.messages.mistake(quotedName(option) + ": ignored; see jabberix --help");
 }
 
 }  // namespace
@@ -69,11 +69,14 @@ void processOption(ProgramState& state, std::string_view option) {
   } else if (auto change = std::get_if<SettingsChange>(&row->target)) {
     (*change)(state.settings);
   } else if (auto action = std::get_if<OptionAction>(&row->target)) {
-    (*action)(state, value);
+    // A file name or pattern as typed: the file the user named is found
+    // first, and the messages show the name upper-cased.
+    (*action)(state, rest(option, k));
   }
 }
 
-void runOptionScript(ProgramState& state, std::string_view name) {
+void runOptionScript(ProgramState& state, std::string_view typed) {
+  const std::string name = upperCase(typed);  // as the messages show it
   if (state.openScripts >= kMaxOpenScripts) {
     writeQuotedName(state.messages, "Too many nested scripts: ", name);
     return;
@@ -83,23 +86,23 @@ void runOptionScript(ProgramState& state, std::string_view name) {
     return;
   }
   int searchError = 0;
-  if (int error = state.platform.fileOpenError(name, &searchError); error != 0) {
-    writeQuotedName(state.messages, "File not found: ", name);
+  if (int error = state.platform.fileOpenError(typed, &searchError); error != 0) {
     // A directory on the way that cannot be listed hides a name written in
     // another case: the script may be there, and the user is told why it
     // was not found, as for a pattern.
+    std::string why;
     if (searchError != 0)
-      state.messages.complain("cannot search the directory of " + quotedName(name) + ": " +
-                              fileProblemText(searchError));
+      why = "cannot search the directory of " + quotedName(name) + ": " + fileProblemText(searchError);
     else if (!isMissing(error))
-      state.messages.complain("cannot open " + quotedName(name) + ": " + fileProblemText(error));
+      why = "cannot open " + quotedName(name) + ": " + fileProblemText(error);
+    state.messages.unopenedFile("File not found: \"" + std::string(name) + "\"", why);
     return;
   }
   // The empty name reads from standard input, which is shared and stays open.
   std::unique_ptr<TextReader> owned;
   TextReader* script = &state.platform.standardInput();
   if (!name.empty()) {
-    owned = state.platform.openTextFile(name);
+    owned = state.platform.openTextFile(typed);
     script = owned.get();
   }
   ++state.scriptOpenings;

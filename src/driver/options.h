@@ -1,6 +1,7 @@
 // The option processor: one command-line argument or one line of an option
 // script at a time. An option is recognised on its upper-cased form in any
-// letter case; values, patterns and names are taken from that form too.
+// letter case, and its number is read from that form; a file name or pattern
+// is handed on as typed, to be found as typed first and shown upper-cased.
 #pragma once
 
 #include <string_view>
@@ -19,7 +20,8 @@ void processOption(ProgramState& state, std::string_view option);
 inline constexpr std::size_t kScriptLineLength = 80;
 
 /// Reads an option script line by line, each line cut to kScriptLineLength bytes and
-/// handled as an option; "" reads the script from standard input.
-void runOptionScript(ProgramState& state, std::string_view name);
+/// handled as an option; "" reads the script from standard input. The name
+/// is as typed; messages show it upper-cased.
+void runOptionScript(ProgramState& state, std::string_view typed);
 
 }  // namespace jabberix

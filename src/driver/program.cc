@@ -19,11 +19,30 @@ constexpr std::string_view kBuiltInPhrases[] = {
     "Jabberix is the bumbling, babbling sibling to Brisk-Blurbs",
 };
 
+/// After the told mistake of a command-line argument that begins with '/':
+/// when it names a file or a folder as a path, how to load it.
+void hintAtPath(ProgramState& state, std::string_view argument) {
+  if (argument.empty() || argument[0] != '/') return;
+  FileKind kind = FileKind::Other;
+  if (state.platform.fileTree().kindOf(std::string(argument), &kind) != 0) return;
+  if (kind == FileKind::Regular) {
+    state.messages.complain("to load it, write /F" + escapedName(argument));
+  } else if (kind == FileKind::Directory) {
+    // A pattern without wildcards names one file: a folder's files need one.
+    const std::string_view slash = argument.back() == '/' ? "" : "/";
+    state.messages.complain("to load its files, write /F" + escapedName(argument) + std::string(slash) + "*");
+  }
+}
+
 void runSequence(ProgramState& state, const std::vector<std::string>& arguments) {
   state.memoryBaseline = state.store.heap().freeBytes();
   state.messages.note(kBanner);
   initialiseDefaults(state);
-  for (const std::string& argument : arguments) processOption(state, argument);
+  for (const std::string& argument : arguments) {
+    const std::uint32_t mistakes = state.messages.mistakes();
+    processOption(state, argument);
+    if (state.messages.mistakes() != mistakes) hintAtPath(state, argument);
+  }
   mixSeedAfterOptions(state.random, state.platform);
   for (std::int16_t i = 0; i < state.settings.preStirCount; ++i) stirSeed(state.random, state.platform);
   if (state.settings.testMode) {
@@ -53,7 +72,8 @@ void listPhrases(ProgramState& state) {
     out.write(std::to_string(slot) + ": (" + std::to_string(state.store.wordCount(slot)) + ") ");
     out.write(state.store.text(slot));
     out.lineEnd();
-    if (slot % kListingLinesPerPause == 0 && !state.console.plain) pausePrompt(state.console);
+    // A quit key at a pause ends the listing there, as it ends the babble.
+    if (slot % kListingLinesPerPause == 0 && !state.console.plain && isQuitKey(pausePrompt(state.console))) return;
   }
 }
 
@@ -96,12 +116,15 @@ int runReported(Platform& platform, const std::vector<std::string>& arguments, s
     }
     resetRendition(state->console);
     out.flush();
+    // Under --plain a script can tell from the status that it was told of
+    // a mistake of the user's.
+    if (plain && status == 0 && state->messages.mistakeTold()) status = 1;
   } catch (const IoFailure& failure) {
     status = 2;
     if (failure.outputFailed) {
       out.discard();
       // Standard output failed: the report goes to standard error.
-      platform.writeError(ioFailureReport(failure) + "\n");
+      platform.writeError(std::string(plain ? "jabberix: " : "") + ioFailureReport(failure) + "\n");
     } else if (plain) {
       // The report goes to standard error; what the run produced before it
       // still goes out, if it can.
@@ -112,7 +135,7 @@ int runReported(Platform& platform, const std::vector<std::string>& arguments, s
       } catch (const OutputClosed&) {
         out.discard();
       }
-      platform.writeError(ioFailureReport(failure) + "\n");
+      platform.writeError("jabberix: " + ioFailureReport(failure) + "\n");
     } else {
       const std::string report = ioFailureReport(failure);
       try {

@@ -31,7 +31,7 @@ void initialiseDefaults(ProgramState& state);
 inline constexpr std::uint16_t kListingLinesPerPause = 20;
 
 /// The test listing: "slot: (count) phrase" a line, with a pause after
-/// every kListingLinesPerPause-th line.
+/// every kListingLinesPerPause-th line; Esc, 'Q' or 'q' there end it.
 void listPhrases(ProgramState& state);
 
 /// The run sequence: banner, defaults, every argument as an option, the

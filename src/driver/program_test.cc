@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -119,26 +121,35 @@ TEST(Program, ListingOfTheBuiltInPhrases) {
                      }));
 }
 
-TEST(Program, ListingPausesAfterEveryTwentiethLineWhateverTheKey) {
+TEST(Program, ListingPausesAfterEveryTwentiethLineAndAQuitKeyEndsIt) {
   // 38 sentences on standard input make 40 phrases. Colours are on: only
   // the pause prompt writes codes.
   std::string in;
   for (int n = 3; n <= 40; ++n) in += "Phrase number " + std::to_string(n) + ".\n";
-  ScriptedPlatform p(5, in);
-  p.keys = {'Q', 27};
-  EXPECT_EQ(runProgram(p, {"/INPUT", "/A", "/TEST"}), 0);
-
   const std::string pause = kEsc + "[00;35m" + kPause.substr(0, 31) + kEsc + "[00;37m" + kPause.substr(31);
-  std::string expected = kBannerLine;
-  expected += "1: (0) Daro, blab, this is simply the sample phrase for Jabberix\r\n";
-  expected += "2: (0) Jabberix is the bumbling, babbling sibling to Brisk-Blurbs\r\n";
-  for (int n = 3; n <= 40; ++n) {
-    expected += std::to_string(n) + ": (0) Phrase number " + std::to_string(n) + "\r\n";
-    if (n % 20 == 0) expected += pause;
+  struct Case {
+    std::deque<std::uint8_t> keys;
+    int listed;  // lines before the listing ends
+  };
+  const Case cases[] = {
+      {{' ', 'x'}, 40}, {{'\r', 'Q'}, 40}, {{'Q', ' '}, 20}, {{'q', ' '}, 20}, {{27, ' '}, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys.front());
+    ScriptedPlatform p(5, in);
+    p.keys = c.keys;
+    EXPECT_EQ(runProgram(p, {"/INPUT", "/A", "/TEST"}), 0);
+    std::string expected = kBannerLine;
+    expected += "1: (0) Daro, blab, this is simply the sample phrase for Jabberix\r\n";
+    expected += "2: (0) Jabberix is the bumbling, babbling sibling to Brisk-Blurbs\r\n";
+    for (int n = 3; n <= c.listed; ++n) {
+      expected += std::to_string(n) + ": (0) Phrase number " + std::to_string(n) + "\r\n";
+      if (n % 20 == 0) expected += pause;
+    }
+    expected += kEsc + "[0m";  // the prompt's codes are followed by the default rendition
+    EXPECT_EQ(p.written(), expected);
+    EXPECT_EQ(p.keysRead, static_cast<std::size_t>(c.listed / 20));
   }
-  expected += kEsc + "[0m";  // the prompt's codes are followed by the default rendition
-  EXPECT_EQ(p.written(), expected);
-  EXPECT_EQ(p.keysRead, 2u);
 }
 
 TEST(Program, StatusBlockAndEmptyBudgets) {
@@ -243,7 +254,7 @@ TEST(Program, PlainOutputIsTheSameToATerminalAndItsProblemsGoToStandardError) {
   EXPECT_EQ(out.find(" \n"), std::string::npos);
   EXPECT_EQ(blocked.keysRead, 0u);
   EXPECT_EQ(blocked.errors,
-            "Out of memory. \n"
+            "jabberix: Out of memory. \n"
             "jabberix: long.txt:1: no memory is left for phrases; the text from here on is passed over\n");
 }
 
@@ -256,14 +267,15 @@ TEST(Program, FilesWithoutRightsInMemoryGiveTheSystemsReasonToRootToo) {
   files.file("closed/a.txt", "text\r\n");
   files.setReadable("closed", false);
   // A folder that can be passed through but not listed: the names in it
-  // that differ in case from what the user wrote cannot be found.
+  // that differ in case from what the user typed (and from that upper-cased)
+  // cannot be found.
   files.file("shut/a.scr", "/MY3\r\n");
   files.file("shut/deeper/a.txt", "text\r\n");
   files.setReadable("shut", false);
   // A script under a folder that is missing, or under a file, names
   // nothing: it is only not found, with no reason.
   files.file("plain", "text\r\n");
-  EXPECT_EQ(runProgram(platform, {"/SClocked.scr", "/Fclosed/*.txt", "/SCshut/a.scr", "/Fshut/deeper/*.txt",
+  EXPECT_EQ(runProgram(platform, {"/SClocked.scr", "/Fclosed/*.txt", "/SCshut/A.scr", "/Fshut/Deeper/*.txt",
                                   "/SCnodir/x.scr", "/SCplain/x.scr", "/MY2"}),
             0);
   EXPECT_NE(platform.written().find("File not found: \"LOCKED.SCR\"\r\n"
@@ -289,6 +301,74 @@ TEST(Program, FilesWithoutRightsInMemoryGiveTheSystemsReasonToRootToo) {
   EXPECT_NE(second.written().find("Parsing: LOCK/*.TXT\r\nFile not found: \"LOCK/a.txt\"\r\n"), std::string::npos)
       << second.written();
   EXPECT_EQ(second.errors, "jabberix: cannot open \"LOCK/a.txt\": Permission denied\n");
+
+  // Under --plain the line that says why stands alone, and the mistakes make
+  // the status 1.
+  ScriptedPlatform plain;
+  plain.memoryFiles().file("locked.scr", "/MY3\r\n");
+  plain.memoryFiles().setReadable("locked.scr", false);
+  plain.memoryFiles().file("shut/a.scr", "/MY3\r\n");
+  plain.memoryFiles().setReadable("shut", false);
+  EXPECT_EQ(runProgram(plain, {"/SClocked.scr", "/SCshut/A.scr", "/SCnodir/x.scr", "/MY0"}, NotionalHeap::kDefaultSize,
+                       true),
+            1);
+  EXPECT_EQ(plain.written(), "\n");
+  EXPECT_EQ(plain.errors,
+            "jabberix: cannot open \"LOCKED.SCR\": Permission denied\n"
+            "jabberix: cannot search the directory of \"SHUT/A.SCR\": Permission denied\n"
+            "jabberix: File not found: \"NODIR/X.SCR\"\n");
+  ScriptedPlatform plainSource;
+  plainSource.memoryFiles().file("Lock/a.txt", "text\r\n");
+  plainSource.memoryFiles().setReadable("Lock/a.txt", false);
+  EXPECT_EQ(runProgram(plainSource, {"/Flock/*.txt", "/TEST"}, NotionalHeap::kDefaultSize, true), 1);
+  EXPECT_EQ(plainSource.written(), "");
+  EXPECT_EQ(plainSource.errors, "jabberix: cannot open \"LOCK/a.txt\": Permission denied\n");
+}
+
+TEST(Program, TheFileAsTypedWinsOverItsTwinsInOtherCases) {
+  // Names are found component by component: as typed, then upper-cased,
+  // then the first equal without case. The messages show the pattern
+  // upper-cased, and the file by the name found. Each file is one word,
+  // sixteen times.
+  ScriptedPlatform platform;
+  test_support::MemoryFileTree& files = platform.memoryFiles();
+  auto text = [](const std::string& word) {
+    std::string line;
+    for (int i = 0; i < 16; ++i) line += word + " ";
+    return line + "\r\n";
+  };
+  files.file("notes.txt", text("lower"));
+  files.file("NOTES.TXT", text("upper"));
+  files.file("Notes.Txt", text("mixed"));
+  files.file("docs/a.txt", text("lowerfolder"));
+  files.file("DOCS/a.txt", text("upperfolder"));
+  files.file("docs/set.scr", "/Fdocs/a.txt\r\n");
+  files.file("DOCS/SET.SCR", "/FNOTES.TXT\r\n");
+  EXPECT_EQ(runProgram(platform, {"/Fnotes.txt", "/FNOTES.TXT", "/fNotes.Txt", "/FnOtes.txt", "/FDocs/a.txt",
+                                  "/Fdocs/*.TXT", "/SCdocs/set.scr", "/TEST"}),
+            0);
+  EXPECT_EQ(platform.errors, "");
+  std::vector<std::string> messages, loaded;
+  std::istringstream lines(platform.written());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("Parsing: ") || line.starts_with("Source File #")) messages.push_back(line);
+    // The word of each loaded phrase, the phrases of one file once.
+    const std::size_t colon = line.find(": (0) ");
+    if (colon == std::string::npos || line.substr(0, colon) == "1" || line.substr(0, colon) == "2") continue;
+    const std::string word = line.substr(colon + 6, line.find(' ', colon + 6) - colon - 6);
+    if (loaded.empty() || loaded.back() != word) loaded.push_back(word);
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "Parsing: NOTES.TXT\r", "Source File #1: notes.txt\r",
+                          "Parsing: NOTES.TXT\r", "Source File #2: NOTES.TXT\r",
+                          "Parsing: NOTES.TXT\r", "Source File #3: Notes.Txt\r",
+                          "Parsing: NOTES.TXT\r", "Source File #4: NOTES.TXT\r",
+                          "Parsing: DOCS/A.TXT\r", "Source File #5: DOCS/a.txt\r",
+                          "Parsing: DOCS/*.TXT\r", "Source File #6: DOCS/a.txt\r",
+                          "Parsing: DOCS/A.TXT\r", "Source File #7: DOCS/a.txt\r",
+                      }));
+  // The last two loads are the same file, docs/a.txt.
+  EXPECT_EQ(loaded, (std::vector<std::string>{"lower", "upper", "mixed", "upper", "upperfolder", "lowerfolder"}));
 }
 
 }  // namespace

@@ -10,8 +10,8 @@ namespace {
 // table; they name each default as "(default N)", which a test holds to the
 // Settings.
 
-constexpr std::string_view kIntroduction = R"(Usage: jabberix [--seed N] [--plain] [OPTION]...
-       jabberix --help | --version
+constexpr std::string_view kIntroduction = R"(Usage: jabberix [--seed N] [--plain] [--] [OPTION]...
+       jabberix -h | --help | --version
 
 Writes random prose that reads almost like its source: each sentence opens
 with the first words of one stored phrase and runs on with words from the
@@ -23,9 +23,10 @@ no option, a pattern that matches nothing, ...) is also said on standard
 error, one line each.
 
 An option is a slash and letters, in any letter case, with its value right
-after it (/MX60). Values are upper-cased. <n> is a whole number, decimal or
-'$' and hexadecimal; what follows the number is ignored, except for /MY.
-Options take effect in order; a word that is no option is ignored.
+after it (/MX60). Messages show values upper-cased; a file is found by its
+name as typed, else in any case. <n> is a whole number, decimal or '$' and
+hexadecimal; what follows the number is ignored, except for /MY. Options
+take effect in order; a word that is no option is ignored.
 )";
 
 constexpr std::string_view kScripts = R"(
@@ -37,9 +38,15 @@ A script may run other scripts, up to 16 open at once and 4096 in a run.
 
 )";
 
+constexpr std::string_view kLongOptions = R"(
+Long options: another word that begins with "--" is a mistake (status 2);
+"--" ends them, and the words after it are options or ignored words.
+)";
+
 constexpr std::string_view kEnd = R"(
-Exit status: 0 done; 1 a source file could not be opened; 2 an I/O error, a
-bad --seed, or out of memory.
+Exit status: 0 done; 1 a source file could not be opened, or with --plain a
+mistake was told on standard error (an ignored word, a file not found, ...);
+2 an I/O error, a bad --seed or long option, or out of memory.
 
 Examples:
   jabberix '/F/usr/share/common-licenses/*' /MY40 /SP4
@@ -50,9 +57,10 @@ Examples:
 /// Where the help of an option line starts.
 constexpr std::size_t kHelpColumn = 15;
 
-/// The option as its line names it: /MX<n>, --seed N.
+/// The option as its line names it: /MX<n>, --seed N, -h, --help.
 std::string label(const OptionRow& row) {
-  std::string text(row.name);
+  std::string text = row.alias.empty() ? std::string() : std::string(row.alias) + ", ";
+  text += row.name;
   if (takesValue(row)) {
     text += isLongOption(row) ? ' ' : '<';
     text += row.value;
@@ -98,7 +106,7 @@ std::string optionLines(bool longOptions) {
 
 std::string usageText() {
   return std::string(kIntroduction) + optionLines(false) + std::string(kScripts) + optionLines(true) +
-         std::string(kEnd);
+         std::string(kLongOptions) + std::string(kEnd);
 }
 
 }  // namespace jabberix

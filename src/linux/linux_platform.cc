@@ -1,6 +1,7 @@
 #include "linux/linux_platform.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +43,15 @@ class StandardInputSource : public ByteSource {
   FdSource fd_;
 };
 
+/// True when SIGPIPE is ignored (so the program was started): a broken pipe
+/// is then a failure to report. Blocked instead, it still ends the run
+/// quietly.
+bool pipeSignalIgnored() {
+  struct sigaction action {};
+  return sigaction(SIGPIPE, nullptr, &action) == 0 && (action.sa_flags & SA_SIGINFO) == 0 &&
+         action.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
 LinuxPlatform::LinuxPlatform(std::optional<std::uint32_t> seed)
@@ -71,7 +81,7 @@ void LinuxPlatform::StdoutSink::write(const char* data, std::size_t size) {
         waitUntilReady(STDOUT_FILENO, POLLOUT);
         continue;
       }
-      if (errno == EPIPE) throw OutputClosed{};
+      if (errno == EPIPE && !pipeSignalIgnored()) throw OutputClosed{};
       throw IoFailure{"write standard output", errno, true};
     }
     data += done;

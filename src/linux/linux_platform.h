@@ -1,5 +1,5 @@
 // The platform as the program meets it on Linux: the system clock, the
-// kernel's random source, file descriptors 0 and 1, the controlling terminal
+// kernel's random source, file descriptors 0 to 2, the controlling terminal
 // for keys, and the file system. With a seed, the clock is a virtual one and
 // the unpredictable byte comes from the draws, so the run can be repeated.
 #pragma once

@@ -9,7 +9,7 @@ namespace {
 
 // A zone one hour ahead of the clock that moves to two hours ahead at an
 // odd second, not on any quarter hour, as some zones have done (a change
-// at 00:01 local time, say). Looks-ups are counted.
+// at 00:01 local time, say). Look-ups are counted.
 constexpr std::time_t kChange = 1'000'000'037;
 
 struct FakeZone {

@@ -93,16 +93,13 @@ bool holdsKeyMode(int fd) {
          now.c_cc[VTIME] == gRaw.c_cc[VTIME];
 }
 
-/// Puts the terminal's settings back. In the background (a job stopped at
-/// a pause, then ended from its shell) the terminal is another's: a stop
-/// the program caught put them back already, and only a stop it could not
-/// catch (SIGSTOP, under a shell that keeps no settings of its own) leaves
-/// the key-reading ones on, which are then undone, and nothing else. (So
-/// another program in the foreground that reads keys with exactly these
-/// settings, such as a second run of this one at a pause, has them undone
-/// too: its next key then waits for a line end. That is the price of never
-/// leaving a shell without echo.) The handlers run with SIGTTOU blocked,
-/// so that a change from the background does not stop them.
+/// Puts the terminal's settings back. In the background (a job stopped at a
+/// pause, then ended from its shell) the terminal is another's: only the
+/// key-reading settings that a stop the program could not catch (SIGSTOP)
+/// left on are undone, also when another program happens to hold exactly
+/// the same, so that a shell is never left without echo. The handlers run
+/// with SIGTTOU blocked, so that a change from the background does not stop
+/// them.
 void restoreTerminal() {
   int fd = gKeyModeFd;
   if (fd >= 0 && (inForeground(fd) || holdsKeyMode(fd))) setAttributes(fd, gSaved);

@@ -12,26 +12,21 @@
 
 namespace jabberix {
 
-/// Catches every signal whose default action ends the program (hang-up,
-/// interrupt, quit, termination, alarms, the user signals, profiling and
-/// CPU-limit signals, a broken pipe, the real-time signals, and the faults).
-/// The handler writes what standard output holds and the farewell bytes
-/// (below), puts back the terminal
-/// that a KeyMode holds, restores the action the signal had before (its
-/// default) and lets the signal take it, so that the parent sees the
-/// program ended by the signal it got. A signal that the program was started
-/// with ignored stays ignored (as under nohup). A stop from the keyboard
-/// (Ctrl-Z) is caught too: the terminal is put back and given the farewell
-/// bytes, then the program stops; when it goes on, the key mode returns and
-/// the terminal is shown again what setSignalResume() holds.
+/// Catches every signal whose default action ends the program (the
+/// real-time ones and the faults among them). The handler writes what
+/// standard output holds and the farewell bytes (below), puts back the
+/// terminal that a KeyMode holds, and lets the signal take its default
+/// action, so that the parent sees the program ended by the signal it got.
+/// A signal ignored at the start stays ignored (as under nohup). A stop from
+/// the keyboard (Ctrl-Z) is caught too: the terminal is put back and given
+/// the farewell bytes, then the program stops; when it goes on, the key mode
+/// and what setSignalResume() holds come back.
 ///
-/// Only the first call does anything. The handlers have work only once
-/// there is a terminal to put back or to write to, so setSignalOutput()
-/// with a descriptor and a KeyMode make this call themselves: a run into a
-/// file or a pipe, which a signal may simply end, spends none of its start
-/// on some fifty actions. (SIGXFSZ is the program's own business: main
-/// ignores it, so that a write beyond the file-size limit fails with EFBIG
-/// and is reported like a full disk.)
+/// Only the first call does anything. setSignalOutput() with a descriptor
+/// and KeyMode make it, since the handlers have work only once there is a
+/// terminal: a run into a file or a pipe installs nothing. (main ignores
+/// SIGXFSZ, so that a write beyond the file-size limit fails with EFBIG and
+/// is reported like a full disk.)
 void installSignalHandlers();
 
 /// Standard output on fd as the handler finds it: the bytes it has collected
@@ -47,9 +42,9 @@ inline constexpr std::size_t kMaxSignalFarewell = 16;
 /// Bytes that the handler writes to fd when a signal ends the program
 /// (first, before the terminal is put back) and before a stop from the
 /// keyboard (once the terminal is put back): for instance the terminal's
-/// default rendition once colour codes have reached it. At most kMaxSignalFarewell
-/// bytes are kept; an empty text (or fd -1) writes nothing. Safe to call at
-/// any time; a signal sees either the old bytes or the new ones.
+/// default rendition once colour codes have reached it. At most
+/// kMaxSignalFarewell bytes are kept; an empty text (or fd -1) writes
+/// nothing. Safe to call at any time: a signal sees the old bytes or the new.
 void setSignalFarewell(int fd, std::string_view bytes);
 
 /// The most bytes setSignalResume() keeps: a pause's prompt and its codes.

@@ -1,7 +1,6 @@
 // Ways a run ends early. The program's procedures do their work or report to
-// the user and return; only these two unwind the whole run, back to
-// runProgram(), which flushes what is left of the output and returns the
-// exit status.
+// the user and return; only these (and a failed allocation) unwind the whole
+// run, back to runProgram(), which reports them and returns the exit status.
 #pragma once
 
 #include <string>

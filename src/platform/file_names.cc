@@ -14,6 +14,14 @@ bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
+/// The name as the program shows it: its ASCII letters upper-cased.
+std::string upperCased(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return upper;
+}
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -70,6 +78,16 @@ std::string join(const std::string& dir, std::string_view component) {
   return dir + "/" + std::string(component);
 }
 
+/// The entry of the directory that a component of a name reaches: the
+/// component as typed, then upper-cased, when that is there, else the first
+/// entry equal to it without case; "" when there is none.
+std::string findEntry(FileTree& files, const std::string& dir, std::string_view component, int* error) {
+  if (files.exists(join(dir, component))) return std::string(component);
+  std::string upper = upperCased(component);
+  if (upper != component && files.exists(join(dir, upper))) return upper;
+  return firstEntryIgnoringCase(files, dir, component, error);
+}
+
 /// Matches over bytes, '*' and '?', ASCII letters without case, in one
 /// pass: on a mismatch it goes back to the last '*' and lets that take one
 /// byte more, so no pattern costs more than length times length steps.
@@ -111,8 +129,8 @@ bool matchesWildcard(std::string_view pattern, std::string_view name) {
 
 std::string resolveName(FileTree& files, std::string_view name, int* searchError) {
   if (searchError != nullptr) *searchError = 0;
-  // The name as written, its separators made single slashes: when that
-  // exists, every component on its way exists as written too (the lookup
+  // The name as typed, its separators made single slashes: when that
+  // exists, every component on its way exists as typed too (the lookup
   // went through each), so it is the answer, found by one look-up instead
   // of one a component. A name the search has already resolved is one.
   std::string written;
@@ -143,8 +161,8 @@ std::string resolveName(FileTree& files, std::string_view name, int* searchError
     std::string candidate = join(path, component);
     // A component without letters, "." and ".." among them, can only be
     // itself, whether or not it is there: it takes no look-up.
-    if (hasLetter(component) && !files.exists(candidate)) {
-      std::string entry = firstEntryIgnoringCase(files, path, component, searchError);
+    if (hasLetter(component)) {
+      std::string entry = findEntry(files, path, component, searchError);
       if (!entry.empty()) candidate = join(path, entry);
     }
     path = std::move(candidate);
@@ -194,8 +212,9 @@ std::string fileProblemText(int error) {
 
 std::unique_ptr<TextReader> openFileReader(FileTree& files, std::string_view name) {
   int error = 0;
-  std::unique_ptr<ByteSource> source = files.openFile(resolveName(files, name), name, &error);
-  if (source == nullptr) throw IoFailure{"open " + std::string(name), error};
+  const std::string shown = upperCased(name);
+  std::unique_ptr<ByteSource> source = files.openFile(resolveName(files, name), shown, &error);
+  if (source == nullptr) throw IoFailure{"open " + shown, error};
   return std::make_unique<TextReader>(std::move(source));
 }
 
@@ -210,9 +229,9 @@ NameList findMatchingFiles(FileTree& files, std::string_view pattern, int* searc
   if (last.empty()) return found;
   std::string dir = dirPart.empty() ? std::string() : resolveName(files, dirPart);
   if (!hasWildcard(last)) {
-    // The one file of that name: as written, or its first match without case.
-    std::string entry(last);
-    if (!files.exists(join(dir, entry))) entry = firstEntryIgnoringCase(files, dir, last, &error);
+    // The one file of that name: as typed, upper-cased, or its first match
+    // without case.
+    std::string entry = findEntry(files, dir, last, &error);
     if (!entry.empty() && isRegularFile(files, join(dir, entry), &error)) found.add(entry);
     return found;
   }

@@ -1,8 +1,10 @@
 // File names as the user writes them, met with a file system (a FileTree:
 // the real one, or one a test lays out in memory).
 //
-// Names arrive upper-cased, so each component of a name is looked up as
-// written and, failing that, without regard to the case of ASCII letters.
+// Names arrive as the user typed them (the program shows them upper-cased),
+// and each component of a name is looked up as typed, then upper-cased,
+// and failing both, without regard to the case of ASCII letters: so the
+// file the user named wins over one whose name differs only in case.
 // '/' and '\' both separate components.
 #pragma once
 
@@ -27,9 +29,9 @@ std::string_view directoryPart(std::string_view name);
 bool matchesWildcard(std::string_view pattern, std::string_view name);
 
 /// The path on disk that a user's name reaches, component by component: the
-/// component as written when it exists, otherwise the first entry of that
-/// directory, in bytewise order, that equals it without regard to case.
-/// A component that matches nothing is kept as written. searchError, when
+/// component as typed when it exists, then upper-cased, otherwise the first
+/// entry of that directory, in bytewise order, that equals it without regard
+/// to case. A component that matches nothing is kept as typed. searchError, when
 /// given, gets the errno of the first directory on the way that could not
 /// be listed (and so a component in it not found), else 0.
 std::string resolveName(FileTree& files, std::string_view name, int* searchError = nullptr);
@@ -57,12 +59,14 @@ bool isMissing(int error);
 /// The reason of a fileOpenError() in words.
 std::string fileProblemText(int error);
 
-/// Opens a name for reading; throws IoFailure naming it when that fails.
+/// Opens a name for reading; throws IoFailure naming it, upper-cased as the
+/// program shows names, when that fails. Its read failures name it so too.
 std::unique_ptr<TextReader> openFileReader(FileTree& files, std::string_view name);
 
 /// Regular files of the pattern's directory that its last component matches,
 /// in bytewise order of their names. A last component without wildcards
-/// matches at most the one file of that name. When the directory cannot be
+/// matches at most the one file of that name (found as a component of
+/// resolveName() is). When the directory cannot be
 /// searched (it cannot be read, an entry of it cannot be looked at), the
 /// errno goes to *searchError, else 0.
 NameList findMatchingFiles(FileTree& files, std::string_view pattern, int* searchError = nullptr);

@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(OnDiskAndInMemory, FileNames, ::testing::Bool(),
                            return param.param ? std::string("InMemory") : std::string("OnDisk");
                          });
 
-TEST_P(FileNames, ResolveEachComponentWithoutCase) {
+TEST_P(FileNames, ResolveEachComponentAsTypedThenUpperCasedThenWithoutCase) {
   const struct {
     const char* name;
     const char* path;
@@ -233,8 +233,13 @@ TEST_P(FileNames, ResolveEachComponentWithoutCase) {
       {"SUBLINK.TXT/DEEPER", "sublink.txt/Deeper"},  // through a link to a folder
       {"UPLINK/DEEPER", "uplink/Deeper"},
       {"CASE/ABC", "Case/ABc"},  // 'B' sorts before 'b', 'A' before 'a'
-      {"CASE/Abc", "Case/Abc"},  // as written first
+      {"CASE/Abc", "Case/Abc"},  // as typed first
       {"case/abc", "Case/abc"},
+      {"Case/aBc", "Case/ABc"},
+      {"a.txt", "a.txt"},        // as typed, though A.TXT is there too
+      {"A.txt", "A.TXT"},        // then upper-cased
+      {"Sub/deeper/file.txt", "Sub/Deeper/File.Txt"},
+      {"Shut/inside.txt", "Shut/inside.txt"},  // as typed: no listing needed
       {"DANGLING.TXT", "dangling.txt"},  // a link counts as itself
       {"SHUT/INSIDE.TXT", "Shut/INSIDE.TXT", true},  // a folder that cannot be listed
   };
@@ -245,7 +250,8 @@ TEST_P(FileNames, ResolveEachComponentWithoutCase) {
 }
 
 /// resolveName() in its plain form: every component looked up in turn, as
-/// written and, failing that, without case among its folder's entries.
+/// typed, then upper-cased, and failing both, without case among its
+/// folder's entries.
 /// resolveName() takes a name that exists as written by one look-up; this
 /// is what that shortcut must agree with.
 std::string plainResolve(FileTree& files, std::string_view name) {
@@ -270,7 +276,11 @@ std::string plainResolve(FileTree& files, std::string_view name) {
     while (stop < name.size() && !separator(name[stop])) ++stop;
     const std::string_view component = name.substr(i, stop - i);
     std::string candidate = join(path, component);
-    if (!files.exists(candidate) && component != "." && component != "..") {
+    std::string upper(component);
+    for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    if (!files.exists(candidate) && files.exists(join(path, upper))) {
+      candidate = join(path, upper);
+    } else if (!files.exists(candidate) && component != "." && component != "..") {
       std::string best;
       int error = 0;
       if (std::unique_ptr<DirectoryListing> d = files.openDirectory(path, &error)) {
@@ -336,6 +346,7 @@ TEST_P(FileNames, FileExistsForReadableRegularFilesOnly) {
       {"LOCKED/OPEN.TXT", 0, false},
       {"LOCKED/LOCKED.TXT", EACCES, true},
       {"SHUT/inside.txt", 0, false},
+      {"Shut/inside.txt", 0, false},
       {"BLIND/seen.txt", EACCES, true},
   };
   for (const auto& c : cases) {
@@ -380,9 +391,13 @@ TEST_P(FileNames, SearchFindsRegularFilesInBytewiseOrder) {
       {"SUB/", {}},
       {"", {}},
       // A name without wildcards matches at most one file.
-      {"A.TXT", {"A.TXT"}},  // as written, though a.txt matches too
+      {"A.TXT", {"A.TXT"}},  // as typed, though a.txt matches too
+      {"a.txt", {"a.txt"}},
+      {"A.txt", {"A.TXT"}},  // then upper-cased
       {"B.TXT", {"b.txt"}},  // the entry's own name
       {"CASE/ABC", {"ABc"}},
+      {"case/Abc", {"Abc"}},
+      {"Shut/inside.txt", {"inside.txt"}},  // found as typed where nothing can be listed
       {"LINK.TXT", {"link.txt"}},
       {"DIR.TXT", {}},
       {"DANGLING.TXT", {}},
@@ -413,18 +428,21 @@ TEST_P(FileNames, OpenReadsTheResolvedFileAndNamesAFailure) {
   reader->close();
   EXPECT_EQ(openFileReader(files(), "LINK.TXT")->readLine(255), "b.txt");
 
-  for (const auto& [name, error] : {std::pair<const char*, int>{"MISSING.TXT", ENOENT}, {"LOCKED/LOCKED.TXT", EACCES}}) {
+  // A failure names the file as the messages show names: upper-cased.
+  for (const auto& [name, error] : {std::pair<const char*, int>{"Missing.txt", ENOENT}, {"Locked/locked.txt", EACCES}}) {
     if (error == EACCES && !permissionsHold()) continue;
     try {
       openFileReader(files(), name);
       ADD_FAILURE() << "no failure for " << name;
     } catch (const IoFailure& failure) {
-      EXPECT_EQ(failure.what, "open " + std::string(name));
+      std::string shownName(name);
+      for (char& c : shownName) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+      EXPECT_EQ(failure.what, "open " + shownName);
       EXPECT_EQ(failure.error, error);
     }
   }
   try {
-    openFileReader(files(), "DIR.TXT");
+    openFileReader(files(), "dir.txt");
     ADD_FAILURE() << "a folder opened as a file";
   } catch (const IoFailure& failure) {
     EXPECT_EQ(failure.what, "open DIR.TXT");

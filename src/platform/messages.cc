@@ -35,7 +35,7 @@ void Messages::note(std::string_view line) {
 
 void Messages::problem(std::string_view line) {
   if (plain_) {
-    platform_.writeError(std::string(line) + "\n");
+    complain(line);
     return;
   }
   Output& out = platform_.output();
@@ -55,6 +55,22 @@ void Messages::complain(std::string_view what) {
   line += what;
   line += '\n';
   platform_.writeError(line);
+}
+
+void Messages::mistake(std::string_view what) {
+  ++mistakes_;
+  mistakeTold_ = true;
+  complain(what);
+}
+
+void Messages::unopenedFile(std::string_view problemLine, std::string_view why) {
+  if (why.empty() || !plain_) problem(problemLine);
+  if (why.empty()) {
+    ++mistakes_;
+    mistakeTold_ = true;
+  } else {
+    mistake(why);
+  }
 }
 
 void Messages::enterScript(std::string_view name) { scripts_.push_back({std::string(name), 0}); }

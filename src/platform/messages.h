@@ -4,7 +4,7 @@
 //   output; --plain leaves them out, so that a pipeline gets the text alone;
 // - problems the run reports on standard output ("File not found: ",
 //   "Limit reached: ", "Out of memory. " and the like); under --plain they go
-//   to standard error instead, each ended by a line feed;
+//   to standard error instead, written as complaints are;
 // - complaints: one line on standard error, "jabberix: " and what went wrong,
 //   with the option script's name and line number first while a script line
 //   is handled. They never change a byte of standard output.
@@ -40,12 +40,23 @@ class Messages {
 
   /// A note: the text and a line end on standard output; nothing when plain.
   void note(std::string_view line);
-  /// A problem: the text and a line end on standard output; when plain, the
-  /// text and a line feed on standard error.
+  /// A problem: the text and a line end on standard output; when plain, a
+  /// complaint of the text.
   void problem(std::string_view line);
   /// A complaint: "jabberix: ", the script position if any, the text and a
   /// line feed, on standard error.
   void complain(std::string_view what);
+  /// A complaint of a mistake of the user's (a word that is no option, a
+  /// value that is no number, a file or folder that cannot be read): told,
+  /// and counted, so that under --plain the run ends with status 1.
+  void mistake(std::string_view what);
+  /// A file that was named but cannot be opened: the problem line and, when
+  /// `why` is not empty, the mistake that says why. Under --plain the more
+  /// precise one alone goes out: both would be on standard error.
+  void unopenedFile(std::string_view problemLine, std::string_view why);
+  /// The mistakes told so far (a count that may wrap), and whether any was.
+  std::uint32_t mistakes() const { return mistakes_; }
+  bool mistakeTold() const { return mistakeTold_; }
 
   /// The lines of an option script are being handled; scriptLine() counts
   /// each line as it is read. Scripts nest: leaveScript() returns to the
@@ -63,6 +74,8 @@ class Messages {
 
   Platform& platform_;
   bool plain_ = false;
+  std::uint32_t mistakes_ = 0;
+  bool mistakeTold_ = false;
   std::vector<Position> scripts_;
 };
 

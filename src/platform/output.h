@@ -26,7 +26,7 @@ class Output {
  public:
   /// terminal: what is collected is also handed on at every line end.
   Output(OutputSink& sink, bool terminal)
-      : sink_(&sink), terminal_(terminal), buffer_(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
+      : sink_(&sink), terminal_(terminal), buffer_(new char[kCapacity]) {}
 
   void put(char c) {
     if (plainLines_) [[unlikely]] {

@@ -27,9 +27,10 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Each call below is a reading of its own: of the virtual clock in a
-  // reproducible run, else of the system clock (or the kernel's random
-  // bytes) at that moment.
+  // Each call below is one reading. In a reproducible run it reads the
+  // virtual clock, which moves on by a hundredth at every reading; else the
+  // platform's own clock and random bytes (LinuxPlatform asks the system
+  // clock at every reading).
 
   /// Local time of day, to the hundredth.
   virtual TimeOfDay timeOfDay() = 0;

@@ -14,7 +14,7 @@ constexpr char kEndOfText = 26;
 TextReader::TextReader(std::unique_ptr<ByteSource> source, std::size_t bufferSize)
     : source_(std::move(source)),
       size_(std::max<std::size_t>(bufferSize, 1)),
-      buffer_(std::make_unique_for_overwrite<char[]>(size_)) {}
+      buffer_(new char[size_]) {}
 
 bool TextReader::fill() {
   if (ended_) return false;

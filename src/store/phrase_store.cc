@@ -32,9 +32,8 @@ void PhraseStore::put(std::string_view text) {
 std::uint8_t* PhraseStore::wordEndsToFill(std::uint16_t slot) {
   const std::size_t i = slot - 1u;
   std::unique_ptr<std::uint8_t[]>& chunk = wordEnds_[i / kChunkSlots];
-  // Asking for a chunk's pages in one go, as for the blocks, measured no
-  // faster: rows are filled a few at a time, at random slots.
-  if (!chunk) chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kChunkSlots * kWordEndRowSize);
+  // Not cleared: only the rows of counted slots are read.
+  if (!chunk) chunk.reset(new std::uint8_t[kChunkSlots * kWordEndRowSize]);
   return chunk.get() + (i % kChunkSlots) * kWordEndRowSize;
 }
 

@@ -1,6 +1,7 @@
 // The PhraseStore: up to 6000 phrases of at most 80 bytes, numbered from 1,
-// each with a cached word count and, once counted, a row of its word ends. Every phrase takes one 81-byte block of the
-// notional heap, so the memory the program reports grows by a block a phrase.
+// each with a cached word count and, once counted, a row of its word ends.
+// Every phrase takes one 81-byte block of the notional heap, so the memory
+// the program reports grows by a block a phrase.
 #pragma once
 
 #include <array>
@@ -88,7 +89,7 @@ class PhraseStore {
   }
 
   /// A sentence of standard input: adds it, trimmed and cut to 80 bytes,
-  /// with no emptiness test and no word, and empties it; false (text
+  /// with no emptiness test and no message, and empties it; false (text
   /// untouched) when the store is full or the heap short.
   bool appendPhrase(std::string& text);
 
@@ -102,8 +103,8 @@ class PhraseStore {
     std::array<char, kPhraseLength> bytes;
   };
   /// Slots come in chunks of this many, each made when its first slot is
-  /// filled: a run of a few phrases makes
-  /// one small chunk instead of room for all 6000, and no block ever moves.
+  /// filled: a run of a few phrases makes one small chunk instead of room
+  /// for all 6000, and no block ever moves.
   /// A chunk has one block more, never filled: the room that a copy may
   /// read past its last slot.
   static constexpr std::size_t kChunkSlots = 256;

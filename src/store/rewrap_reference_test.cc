@@ -172,8 +172,11 @@ TEST_F(RewrapReference, PhrasesAsTheRulesMakeThem) {
       ASSERT_EQ(store.text(slot), expected.text(slot)) << "round " << round << " slot " << slot;
     EXPECT_EQ(store.outOfMemory(), expected.outOfMemory()) << "round " << round;
     EXPECT_EQ(sources, wrapped ? 1 : 0) << "round " << round;
-    std::string expectedOut = "Parsing: " + name + "\r\n" + referencePlatform.written();
-    if (wrapped) expectedOut += "Source File #1: " + name + "\r\n";
+    // The messages show the pattern upper-cased, and the file by its folder
+    // so and its own name.
+    const std::size_t folder = name.rfind('/') + 1;
+    std::string expectedOut = "Parsing: " + upperCase(name) + "\r\n" + referencePlatform.written();
+    if (wrapped) expectedOut += "Source File #1: " + upperCase(name.substr(0, folder)) + name.substr(folder) + "\r\n";
     EXPECT_EQ(platform.written(), expectedOut) << "round " << round;
   }
 }

@@ -214,8 +214,8 @@ void loadNamedFile(SourceLoad& load, std::string_view name, const std::string& p
   int error = 0;
   std::unique_ptr<TextReader> file = openResolvedFile(load.platform.fileTree(), name, path, error);
   if (file == nullptr) {
-    load.messages.problem("File not found: \"" + std::string(name) + "\"");
-    if (!isMissing(error)) load.messages.complain("cannot open " + quotedName(name) + ": " + fileProblemText(error));
+    load.messages.unopenedFile("File not found: \"" + std::string(name) + "\"",
+                               isMissing(error) ? "" : "cannot open " + quotedName(name) + ": " + fileProblemText(error));
     throw ProgramExit{1};
   }
   Rewrapper rewrap(load);
@@ -246,34 +246,37 @@ void loadNamedFile(SourceLoad& load, std::string_view name, const std::string& p
 
 }  // namespace
 
-void loadFileSet(SourceLoad& load, std::string_view pattern) {
-  load.messages.note("Parsing: " + std::string(pattern));
-  std::string_view directory = directoryPart(pattern);
+void loadFileSet(SourceLoad& load, std::string_view typed) {
+  const std::string pattern = upperCase(typed);
+  load.messages.note("Parsing: " + pattern);
+  std::string_view directory = directoryPart(typed);
   // The directory is found once: the search and every file of it start
   // from where it is on disk, so that no name is taken apart again
   // component by component. (A name holding a NUL byte names nothing and is
   // left to the search to turn down.)
   std::string path;
   int unlisted = 0;
-  if (!directory.empty() && pattern.find('\0') == std::string_view::npos)
+  if (!directory.empty() && typed.find('\0') == std::string_view::npos)
     path = resolveName(load.platform.fileTree(), directory, &unlisted);
   else
     path = directory;
   const std::size_t pathSize = path.size();
   int searchError = 0;
-  const NameList names = load.platform.findFiles(path.append(pattern.substr(directory.size())), searchError);
+  const NameList names = load.platform.findFiles(path.append(typed.substr(directory.size())), searchError);
   // A directory that was not found because the one above it could not be
   // listed: that is the reason to give, not its absence.
   if (isMissing(searchError) && unlisted != 0) searchError = unlisted;
   if (searchError != 0) {
-    load.messages.complain("cannot search the directory of " + quotedName(pattern) + ": " +
-                           fileProblemText(searchError));
+    load.messages.mistake("cannot search the directory of " + quotedName(pattern) + ": " +
+                          fileProblemText(searchError));
   } else if (names.empty()) {
-    load.messages.complain("no file matches " + quotedName(pattern));
+    load.messages.mistake("no file matches " + quotedName(pattern));
   }
+  // Each file is named by the directory part as the messages show it and
+  // the entry's own name.
   std::string name;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    name.assign(directory).append(names[i]);
+    name.assign(pattern, 0, directory.size()).append(names[i]);
     path.resize(pathSize);
     loadNamedFile(load, name, path.append(names[i]));
   }

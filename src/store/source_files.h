@@ -34,10 +34,12 @@ struct SourceLoad {
 /// every later one is passed over. source "" is standard input.
 void tellPassedOver(SourceLoad& load, std::string_view source, std::uint32_t line);
 
-/// Writes "Parsing: " and the pattern, then loads every matching file in
-/// bytewise order of names. A pattern that matches nothing, or whose
-/// directory cannot be searched, is a complaint.
-void loadFileSet(SourceLoad& load, std::string_view pattern);
+/// Writes "Parsing: " and the pattern, upper-cased, then loads every
+/// matching file in bytewise order of names. The pattern is as the user
+/// typed it, so that its names are found as typed first (file_names.h). A
+/// pattern that matches nothing, or whose directory cannot be searched, is
+/// a mistake of the user's.
+void loadFileSet(SourceLoad& load, std::string_view typed);
 
 /// True for every byte but the ASCII letters and the space.
 inline bool isStripCharacter(char c) { return !(c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')); }

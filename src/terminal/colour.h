@@ -53,4 +53,7 @@ void resetRendition(Console& console);
 /// key as read.
 std::uint8_t pausePrompt(Console& console);
 
+/// True for the keys that end what a pause interrupts: Esc, 'Q' and 'q'.
+inline bool isQuitKey(std::uint8_t key) { return key == kEscapeKey || key == 'Q' || key == 'q'; }
+
 }  // namespace jabberix

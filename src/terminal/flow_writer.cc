@@ -107,8 +107,7 @@ void checkPause(FlowWriter& flow, Console& console) {
   const TerminalSettings& s = console.settings;
   if (s.pauseEvery == 0 || console.plain) return;
   if (flow.linesWritten % static_cast<std::int32_t>(s.pauseEvery) != 0) return;
-  std::uint8_t key = pausePrompt(console);
-  if (key == kEscapeKey || upperCaseChar(static_cast<char>(key)) == 'Q') {
+  if (isQuitKey(pausePrompt(console))) {
     flow.linesWritten = s.lineBudget;
     flow.quit = true;
   }

@@ -1,7 +1,8 @@
 // A platform whose every reading a test fixes in advance and whose output it
 // collects. The clock is the virtual clock of reproducible runs, as the
-// program's with --seed, unless the test queues readings of its own. Files are the real file system (fixtures
-// in a temporary directory) until the test lays out a tree in memory.
+// program's with --seed, unless the test queues readings of its own. Files
+// are the real file system (fixtures in a temporary directory) until the
+// test lays out a tree in memory.
 #pragma once
 
 #include <cerrno>
