@@ -12,9 +12,10 @@ constexpr Tail kCommaJoiner(", ");
 constexpr Tail kSpaceJoiner(" ");
 constexpr Tail kNoTail{};
 
-}  // namespace
-
-DrawnSentence drawSentence(PhraseStore& store, RandomSource& random, std::uint16_t paragraphChance) {
+// The draws and the writing, inlined into each of their users: the babble of
+// a line budget draws and writes every sentence in one call.
+[[gnu::always_inline]] inline DrawnSentence draw(PhraseStore& store, RandomSource& random,
+                                                 std::uint16_t paragraphChance) {
   DrawnSentence s;
   s.innerCount = randomBelow(random, 3) == 0 ? randomBelow(random, 8) : randomBelow(random, 4);
   s.fragments[0] = pickOpeningFragment(store, random);
@@ -32,7 +33,8 @@ DrawnSentence drawSentence(PhraseStore& store, RandomSource& random, std::uint16
   return s;
 }
 
-void writeDrawnSentence(const DrawnSentence& s, RandomSource& random, FlowWriter& flow, Console& console) {
+[[gnu::always_inline]] inline void write(const DrawnSentence& s, RandomSource& random, FlowWriter& flow,
+                                         Console& console) {
   PieceBuffer buffer;
   std::array<PieceText, kMaxSentencePieces> pieces;
   pieces[0] = buffer.make(s.fragments[0], *s.joiner, true);
@@ -40,6 +42,16 @@ void writeDrawnSentence(const DrawnSentence& s, RandomSource& random, FlowWriter
     pieces[i] = buffer.make(s.fragments[i], i == s.innerCount ? *s.ending : kSpaceJoiner, false);
   writeSentence(flow, console, s.start, std::span<const PieceText>(pieces.data(), s.innerCount + 1));
   stirSeed(random, console.platform);
+}
+
+}  // namespace
+
+DrawnSentence drawSentence(PhraseStore& store, RandomSource& random, std::uint16_t paragraphChance) {
+  return draw(store, random, paragraphChance);
+}
+
+void writeDrawnSentence(const DrawnSentence& s, RandomSource& random, FlowWriter& flow, Console& console) {
+  write(s, random, flow, console);
 }
 
 std::uint32_t wordsIn(const DrawnSentence& s) {
@@ -56,7 +68,7 @@ std::uint32_t wordsIn(const DrawnSentence& s) {
 
 void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow, Console& console,
                      std::uint16_t paragraphChance) {
-  writeDrawnSentence(drawSentence(store, random, paragraphChance), random, flow, console);
+  write(draw(store, random, paragraphChance), random, flow, console);
 }
 
 }  // namespace jabberix

@@ -222,9 +222,19 @@ void writeChunksUtf8(FlowWriter& flow, Console& console, std::string_view text) 
   const std::uint16_t maxColumn = console.settings.maxColumn;
   Output& out = console.out;
   for (std::size_t pos = 0; pos + 1 < text.size() || (pos == 0 && !text.empty());) {
-    std::size_t end = text.find(' ', pos + 1);
-    if (end == std::string_view::npos) end = text.size();
-    const std::uint32_t length = displayColumns(text.substr(pos, end - pos));
+    // The chunk's end and its columns, in one pass over its bytes.
+    std::size_t end = pos;
+    std::uint32_t length = 0;
+    do {
+      if (static_cast<unsigned char>(text[end]) < 0x80) {
+        ++length;
+        ++end;
+      } else {
+        const Utf8Char c = utf8CharAt(text, end);
+        length += c.wellFormed ? unicodeColumns(c.code) : 1;
+        end += c.size;
+      }
+    } while (end < text.size() && text[end] != ' ');
     if (flow.column + length >= maxColumn) {
       countedLineEnd(flow, console);
       flow.column = 1;
@@ -245,19 +255,22 @@ void writeChunksUtf8(FlowWriter& flow, Console& console, std::string_view text) 
 /// capitalised, and the tail.
 [[gnu::noinline]] void writeWrappingUtf8(FlowWriter& flow, Console& console, const PieceText& piece) {
   const std::string_view fragment = piece.fragment();
-  std::string text;
-  text.reserve(kMaxPieceLength + 4);
+  // Room for a capital longer than its small letter.
+  char text[kMaxPieceLength + 4];
+  std::size_t size = 0;
   std::size_t rest = 0;
   if (piece.capitalised() && !fragment.empty()) {
     const Utf8Char first = utf8CharAt(fragment, 0);
     if (first.wellFormed) {
-      appendUtf8(text, unicodeUpper(first.code));
+      size = encodeUtf8(unicodeUpper(first.code), text);
       rest = first.size;
     }
   }
-  text.append(fragment.substr(rest));
-  text.append(piece.tail().bytes.data(), piece.tail().size);
-  writeChunksUtf8(flow, console, text);
+  std::memcpy(text + size, fragment.data() + rest, fragment.size() - rest);
+  size += fragment.size() - rest;
+  std::memcpy(text + size, piece.tail().bytes.data(), piece.tail().size);
+  size += piece.tail().size;
+  writeChunksUtf8(flow, console, std::string_view(text, size));
 }
 
 /// The piece through the chunk loop, from a copy of its bytes.

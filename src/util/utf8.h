@@ -19,14 +19,37 @@ struct Utf8Char {
   bool wellFormed;    ///< false for a byte that starts no sequence
 };
 
-/// The character at byte `at` (< text.size()).
-Utf8Char utf8CharAt(std::string_view text, std::size_t at);
+inline bool isUtf8Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+/// The character at byte `at` (< text.size()). Inline: the wrap of UTF-8
+/// text decodes every character it measures.
+inline Utf8Char utf8CharAt(std::string_view text, std::size_t at) {
+  const auto b0 = static_cast<unsigned char>(text[at]);
+  const Utf8Char single{b0, 1, b0 < 0x80};
+  if (b0 < 0xC2 || b0 > 0xF4) return single;
+  const std::size_t size = b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : 4;
+  if (text.size() - at < size) return single;
+  char32_t code = b0 & (0x7F >> size);
+  for (std::size_t i = 1; i < size; ++i) {
+    const auto b = static_cast<unsigned char>(text[at + i]);
+    if (!isUtf8Continuation(b)) return single;
+    code = (code << 6) | (b & 0x3F);
+  }
+  // No overlong form, no surrogate, nothing past U+10FFFF.
+  if ((size == 3 && code < 0x800) || (size == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+      (code >= 0xD800 && code <= 0xDFFF))
+    return single;
+  return {code, static_cast<std::uint8_t>(size), true};
+}
 
 /// The longest start of the text of at most `limit` bytes that ends before
 /// a character, never inside one: text.size() when it fits.
 std::size_t utf8CutLength(std::string_view text, std::size_t limit);
 
-/// The UTF-8 bytes of a code point.
+/// The UTF-8 bytes of a code point (up to U+10FFFF) at `to`; returns their
+/// number, 1 to 4.
+std::size_t encodeUtf8(char32_t code, char* to);
+/// The same, appended to a string.
 void appendUtf8(std::string& to, char32_t code);
 
 // The properties, from the Unicode library.
