@@ -215,6 +215,16 @@ inline void copyPiece(const PieceText& piece, char* to, std::size_t from = 0) {
   std::memcpy(to, &tail, sizeof tail);
 }
 
+/// A character's display columns, asked of the library once a run for each
+/// character of the first plane.
+std::uint32_t columnsOf(FlowWriter& flow, char32_t code) {
+  if (code > 0xFFFF) return unicodeColumns(code);
+  if (flow.columnMemo.empty()) flow.columnMemo.assign(0x10000, FlowWriter::kUnknownColumns);
+  std::uint8_t& known = flow.columnMemo[code];
+  if (known == FlowWriter::kUnknownColumns) known = static_cast<std::uint8_t>(unicodeColumns(code));
+  return known;
+}
+
 /// The chunk loop of writeChunks() for UTF-8 text, one chunk at a time: a
 /// chunk is a character and the non-spaces after it, and its length is its
 /// display columns.
@@ -231,7 +241,7 @@ void writeChunksUtf8(FlowWriter& flow, Console& console, std::string_view text) 
         ++end;
       } else {
         const Utf8Char c = utf8CharAt(text, end);
-        length += c.wellFormed ? unicodeColumns(c.code) : 1;
+        length += c.wellFormed ? columnsOf(flow, c.code) : 1;
         end += c.size;
       }
     } while (end < text.size() && text[end] != ' ');

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminal/console.h"
 
@@ -27,6 +28,11 @@ struct FlowWriter {
   bool quit = false;
   /// Spaces written at the start of every line, at most kMaxIndent.
   std::string indentText;
+  /// With --utf8: the display columns of the characters of the first plane
+  /// met so far, as the Unicode library gives them (kUnknownColumns for one
+  /// not met yet), made at the first wrap of UTF-8 text.
+  std::vector<std::uint8_t> columnMemo;
+  static constexpr std::uint8_t kUnknownColumns = 0xFF;
 };
 
 /// The widest indent a line is given, whatever /SP asks for.
