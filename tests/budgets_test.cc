@@ -98,6 +98,9 @@ TEST(Budgets, OneSentenceMoreIsTheSameRunAndOneSentenceMore) {
       EXPECT_GT(after.size(), before.size());
       before = after;
     }
+    // The draws are those of the same run with a line budget.
+    const std::string lines = plainRun(seed, {kSample, "/MX30", "/MY400"}, LongSettings{});
+    EXPECT_EQ(lines.substr(0, before.size() - 1), before.substr(0, before.size() - 1));
   }
 }
 
