@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "babble/piece_buffer.h"
+#include "babble/pieces.h"
 #include "bench_text.h"
 #include "support/pieces.h"
 #include "support/scripted_platform.h"
@@ -85,7 +85,7 @@ struct Babble {
       const std::size_t first = opening ? 0 : below(static_cast<std::uint32_t>(starts.size()));
       const std::size_t last = std::min(starts.size(), first + 1 + below(5));
       std::size_t stop = last < starts.size() ? starts[last] - 1 : phrase.size();
-      stop = std::min(stop, starts[first] + kPhraseLength - sizeof(Tail::bytes));
+      stop = std::min(stop, starts[first] + kPhraseLength - kTailReadAhead);
       return Piece{slot, static_cast<std::uint8_t>(starts[first]), static_cast<std::uint8_t>(stop - starts[first]),
                    &kNoTail, PieceStart::Inner};
     };
@@ -117,12 +117,11 @@ void BM_WriteFlowing(benchmark::State& state) {
   Writing w;
   FlowWriter& flow = w.flow;
   Console& console = w.console;
-  PieceBuffer buffer;
   std::size_t bytes = 0;
   while (state.KeepRunningBatch(static_cast<benchmark::IterationCount>(b.pieces.size()))) {
     for (const Piece& p : b.pieces) {
       const std::string_view text(b.store.blockBytes(p.slot) + p.start, p.size);
-      const PieceText piece = buffer.make(PickedFragment{text, b.store.blockBytes(p.slot)}, *p.tail,
+      const PieceView piece = makePiece(PickedFragment{text, b.store.blockBytes(p.slot)}, *p.tail,
                                                  p.where != PieceStart::Inner);
       bytes += text.size() + p.tail->size;
       writeFlowing(flow, console, p.where, piece);
@@ -140,9 +139,8 @@ void BM_WriteSentences(benchmark::State& state) {
   Writing w;
   FlowWriter& flow = w.flow;
   Console& console = w.console;
-  PieceBuffer buffer;
   std::size_t bytes = 0;
-  std::array<PieceText, kMaxSentencePieces> sentence;
+  std::array<PieceView, kMaxSentencePieces> sentence;
   while (state.KeepRunningBatch(static_cast<benchmark::IterationCount>(b.pieces.size()))) {
     for (std::size_t i = 0; i < b.pieces.size();) {
       const PieceStart start = b.pieces[i].where;
@@ -150,12 +148,12 @@ void BM_WriteSentences(benchmark::State& state) {
       do {
         const Piece& p = b.pieces[i];
         const std::string_view text(b.store.blockBytes(p.slot) + p.start, p.size);
-        sentence[count] = buffer.make(PickedFragment{text, b.store.blockBytes(p.slot)}, *p.tail, count == 0);
+        sentence[count] = makePiece(PickedFragment{text, b.store.blockBytes(p.slot)}, *p.tail, count == 0);
         ++count;
         bytes += text.size() + p.tail->size;
         ++i;
       } while (i < b.pieces.size() && b.pieces[i].where == PieceStart::Inner);
-      writeSentence(flow, console, start, std::span<const PieceText>(sentence.data(), count));
+      writeSentence(flow, console, start, std::span<const PieceView>(sentence.data(), count));
     }
     if (flow.linesWritten > (1 << 29)) flow.linesWritten = 1;
   }

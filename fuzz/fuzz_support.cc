@@ -272,6 +272,32 @@ RunOutput parseRunOutput(std::string_view out, bool truncated) {
   return run;
 }
 
+std::size_t longLines(std::string_view text) {
+  text = text.substr(0, std::min(text.find('\x1a'), text.size()));
+  std::size_t count = 0;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+    if (end > 255) ++count;
+    text.remove_prefix(end);
+    if (text.starts_with("\r\n")) {
+      text.remove_prefix(2);
+    } else if (!text.empty()) {
+      text.remove_prefix(1);
+    }
+  }
+  return count;
+}
+
+std::size_t toldCutLines(const std::string& errors, std::string_view source) {
+  const std::string start = "jabberix: " + std::string(source) + ": ";
+  for (std::size_t at = errors.find(start); at != std::string::npos; at = errors.find(start, at + 1)) {
+    const std::size_t end = errors.find('\n', at);
+    const std::string line = errors.substr(at, end - at);
+    if (line.find(" longer than 255 bytes ") != std::string::npos) return std::stoul(line.substr(start.size()));
+  }
+  return 0;
+}
+
 std::string withoutComplaints(std::string_view errors, std::string_view needle) {
   std::string left;
   while (!errors.empty()) {

@@ -43,6 +43,14 @@ inline std::size_t occurrences(std::string_view text, std::string_view needle) {
   return n;
 }
 
+/// The lines longer than 255 bytes, as the line reader ends lines: CR, LF
+/// or CR LF, and byte 26 ends the text.
+std::size_t longLines(std::string_view text);
+
+/// The count of lines cut that standard error tells for the source, or 0
+/// when it tells none.
+std::size_t toldCutLines(const std::string& errors, std::string_view source);
+
 /// Standard error without its complaints: the lines "jabberix: ..." (each
 /// ended by a line feed, with no other line end in it) that every hold
 /// `needle`, are taken out; what is left is returned. A complaint line

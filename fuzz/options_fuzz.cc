@@ -260,8 +260,11 @@ std::vector<std::string> linesWithout(std::string_view text) {
 /// then the message.
 bool tellsProblem(std::string_view line, std::string_view message) {
   constexpr std::string_view kPrefix = "jabberix: ";
-  if (!line.starts_with(kPrefix) || !line.ends_with(message)) return false;
-  std::string_view position = line.substr(kPrefix.size(), line.size() - kPrefix.size() - message.size());
+  // Standard error escapes the names in it; standard output, into a pipe,
+  // did not.
+  const std::string escaped = escapedName(message);
+  if (!line.starts_with(kPrefix) || !line.ends_with(escaped)) return false;
+  std::string_view position = line.substr(kPrefix.size(), line.size() - kPrefix.size() - escaped.size());
   if (position.empty()) return true;
   if (!position.ends_with(": ")) return false;
   position.remove_suffix(2);

@@ -8,7 +8,9 @@
 // under /R made of letters, marks and spaces only.
 //
 // Invariants: status 0; on standard error at most the one line that tells
-// of text passed over; only the messages a load writes ("Parsing: SRC",
+// of text passed over, and the one that tells of lines cut at 255 bytes,
+// with their count (all the file's lines longer than that, by the line
+// reader's rules, or no more of them when text was passed over); only the messages a load writes ("Parsing: SRC",
 // at most one "Out of memory. " and one "Source File #1: SRC"); every line
 // end CR LF; each stored phrase in its stored form (at most 80 bytes,
 // trimmed) and made of the file's own bytes and spaces, of letters and
@@ -73,9 +75,14 @@ void checkLoad(std::string_view text, bool strip, std::uint32_t heap) {
   platform.memoryFiles().file("SRC", text);
   const int status = runProgram(platform, arguments, heap);
   const std::string& out = platform.written();
-  // Standard error may only tell of text passed over for want of room.
+  // Standard error may only tell of text passed over for want of room, and
+  // of lines cut.
+  const bool passedOver = occurrences(platform.errors, "passed over") == 1;
+  const std::size_t cut = toldCutLines(platform.errors, "SRC");
+  const std::size_t cutNotes = occurrences(platform.errors, " longer than 255 bytes ");
   if (status != 0 || !withoutComplaints(platform.errors, "SRC:").empty() ||
-      occurrences(platform.errors, "\n") > 1 || (occurrences(platform.errors, "passed over") == 1) != !platform.errors.empty())
+      occurrences(platform.errors, "\n") != (passedOver ? 1u : 0u) + cutNotes || cutNotes != (cut != 0 ? 1u : 0u) ||
+      (passedOver ? cut > longLines(text) : cut != longLines(text)))
     violation("the load ended with status " + std::to_string(status), shown(platform.errors + out, 2000));
   if (!lineEndsPaired(out)) violation("a lone CR or LF in the output", shown(out, 4000));
   RunOutput run = parseRunOutput(out, false);

@@ -11,7 +11,8 @@
 // The run is "/INPUT [/INPUT] /TEST".
 //
 // Invariants: status 0; no message at all but, on standard error, the one
-// line that tells of text passed over; every line end CR LF; and the
+// line that tells of text passed over and the one that tells of lines cut
+// at 255 bytes, with their count (as the source fuzzer checks it); every line end CR LF; and the
 // listing after the built-in phrases is exactly the sentences of the input
 // as they are defined: the text between two sentence marks of the lines
 // (each trimmed and ended by one space), stored trimmed and cut to 80 bytes
@@ -92,9 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ScriptedPlatform platform(11, input);
   const int status = runProgram(platform, arguments, heap);
   const std::string& out = platform.written();
-  // Standard error may only tell of text passed over for want of room.
+  // Standard error may only tell of text passed over for want of room, and
+  // of lines cut.
+  const bool passedOver = occurrences(platform.errors, "passed over") == 1;
+  const std::size_t cut = toldCutLines(platform.errors, "standard input");
+  const std::size_t cutNotes = occurrences(platform.errors, " longer than 255 bytes ");
   if (status != 0 || !withoutComplaints(platform.errors, "standard input:").empty() ||
-      occurrences(platform.errors, "\n") > 1 || (occurrences(platform.errors, "passed over") == 1) != !platform.errors.empty())
+      occurrences(platform.errors, "\n") != (passedOver ? 1u : 0u) + cutNotes || cutNotes != (cut != 0 ? 1u : 0u) ||
+      (passedOver ? cut > longLines(input) : cut != longLines(input)))
     violation("the run ended with status " + std::to_string(status), shown(platform.errors + out, 2000));
   if (!lineEndsPaired(out)) violation("a lone CR or LF in the output", shown(out, 4000));
   RunOutput run = parseRunOutput(out, false);

@@ -3,7 +3,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -13,6 +12,7 @@
 #include "driver/program.h"
 #include "platform/failure.h"
 #include "linux/linux_platform.h"
+#include "linux/signals.h"
 #include "linux/wait_ready.h"
 
 namespace {
@@ -20,23 +20,11 @@ namespace {
 /// Prints the text of --help or --version. A failed write is reported as a
 /// run reports one: a line on standard error and exit status 2.
 int printInfo(const std::string& text) {
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    ssize_t done = write(STDOUT_FILENO, rest.data(), rest.size());
-    if (done > 0) {
-      rest.remove_prefix(static_cast<std::size_t>(done));
-      continue;
-    }
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0 && jabberix::wouldBlock(errno)) {
-      jabberix::waitUntilReady(STDOUT_FILENO, POLLOUT);
-      continue;
-    }
-    const jabberix::IoFailure failure{"write standard output", done < 0 ? errno : EIO, true};
-    std::fprintf(stderr, "%s\n", jabberix::ioFailureReport(failure).c_str());
-    return 2;
-  }
-  return 0;
+  const int error = jabberix::writeAll(STDOUT_FILENO, text.data(), text.size());
+  if (error == 0) return 0;
+  const jabberix::IoFailure failure{"write standard output", error, true};
+  std::fprintf(stderr, "%s\n", jabberix::ioFailureReport(failure).c_str());
+  return 2;
 }
 
 /// Everything after the signals and descriptors are set up.
@@ -59,10 +47,12 @@ int main(int argc, char** argv) {
   // SIGPIPE keeps the action it was started with: at its default a reader
   // that goes away ends the program quietly, as in any pipeline; ignored,
   // the broken pipe is a failed write like any other.
+  //
   // A write beyond the file-size limit fails with EFBIG, reported like a
-  // full disk, instead of ending the program. The signals that do end it
-  // are caught once there is a terminal to put back or to write to.
-  signal(SIGXFSZ, SIG_IGN);
+  // full disk, instead of ending the program; a SIGXFSZ sent by kill ends
+  // it. The other signals that end it are caught once there is a terminal
+  // to put back or to write to.
+  jabberix::catchFileSizeSignal();
   jabberix::reserveStandardDescriptors();
   try {
     return run(argc, argv);
@@ -70,7 +60,7 @@ int main(int argc, char** argv) {
     // Before the run had its output (the run reports its own), or while the
     // platform was being set up: nothing was produced yet.
     const std::string_view report = jabberix::kOutOfMemoryReport;
-    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, report.data(), report.size());
+    jabberix::writeAll(STDERR_FILENO, report.data(), report.size());
     return 2;
   }
 }

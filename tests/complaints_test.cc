@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -90,6 +91,13 @@ TEST(Complaints, EachFaultIsNamedOnStandardErrorAndStandardOutputStaysAsItWas) {
   dir.file("big.txt", linesOfOneWord(6100));
   dir.file("full.txt", linesOfOneWord(5998));  // 6000 phrases with the built-in two
   dir.file("more.txt", "More text to load.\n");
+  ASSERT_EQ(symlink("LOOP2", (dir.path() + "/LOOP1").c_str()), 0);
+  ASSERT_EQ(symlink("LOOP1", (dir.path() + "/LOOP2").c_str()), 0);
+  dir.file("loop3.txt", linesOfOneWord(2));
+  dir.file("wide.txt", std::string(256, 'a') + "\r\nshort\r\n" + std::string(300, 'a') + " " +
+                           std::string(300, 'a') + "\r\n" + std::string(255, 'a') + "\r\n" +
+                           std::string(1000, 'a') + "\x1a");
+  dir.file(std::string(253, 'n'), linesOfOneWord(2));
 
   struct Case {
     const char* what;
@@ -116,6 +124,11 @@ TEST(Complaints, EachFaultIsNamedOnStandardErrorAndStandardOutputStaysAsItWas) {
        {{"/MY0"}}},
       {"/MY beyond 32 bits", {"/MY99999999999"}, "",
        "jabberix: \"/MY99999999999\": \"99999999999\" is out of range; 0 is used\n", {{"/MY0"}}},
+      {"/MY at the smallest number of 32 bits, which the grammar does not take", {"/MY-2147483648"}, "",
+       "jabberix: \"/MY-2147483648\": \"-2147483648\" is below -2147483647, the smallest number taken; 0 is used\n",
+       {{"/MY0"}}},
+      {"/MY beyond 32 bits below 0", {"/MY-2147483649"}, "",
+       "jabberix: \"/MY-2147483649\": \"-2147483649\" is out of range; 0 is used\n", {{"/MY0"}}},
       {"/MX with letters after the number", {"/mx30abc", "/MY4"}, "",
        "jabberix: \"/mx30abc\": \"30abc\" is not a whole number; 30 is used\n", {{"/MX30", "/MY4"}}},
       {"/MX beyond 16 bits", {"/MX70000", "/MY4"}, "",
@@ -129,6 +142,25 @@ TEST(Complaints, EachFaultIsNamedOnStandardErrorAndStandardOutputStaysAsItWas) {
       {"a pattern in a missing directory", {"/Fnowhere/*.txt", "/MY4"}, "",
        "jabberix: cannot search the directory of \"NOWHERE/*.TXT\": No such file or directory\n", std::nullopt,
        "Parsing: NOWHERE/*.TXT\r\n\r\n"},
+      {"a link loop named by /F: the file's own problem", {"/Floop1", "/MY4"}, "",
+       "jabberix: cannot open \"LOOP1\": Too many levels of symbolic links\n", std::nullopt,
+       "Parsing: LOOP1\r\n\r\n"},
+      {"link loops that a pattern matches, and a file", {"/Floop*", "/MY4"}, "",
+       "jabberix: cannot open \"LOOP1\": Too many levels of symbolic links\n"
+       "jabberix: cannot open \"LOOP2\": Too many levels of symbolic links\n",
+       std::nullopt, "Parsing: LOOP*\r\nSource File #1: loop3.txt\r\n\r\n"},
+      {"lines cut at 255 bytes: once a source, with their count",
+       {"/Fwide.txt", "/INPUT", "/MY4"},
+       std::string(300, 'b') + "\n" + std::string(256, 'b') + "\n",
+       "jabberix: wide.txt: 3 lines longer than 255 bytes were cut to their first 255; folding the text "
+       "(fold -s -w 250) keeps all of it\n"
+       "jabberix: standard input: 2 lines longer than 255 bytes were cut to their first 255; folding the text "
+       "(fold -s -w 250) keeps all of it\n",
+       std::nullopt, "Parsing: WIDE.TXT\r\nSource File #1: wide.txt\r\n\r\n"},
+      {"an argument cut to 255 bytes, which names another file then",
+       {"/F" + std::string(253, 'n') + "x", "/MY4"}, "",
+       "jabberix: \"/F" + std::string(253, 'n') + "\": cut to its first 255 bytes, of 256\n", std::nullopt,
+       "Parsing: " + std::string(253, 'N') + "\r\nSource File #1: " + std::string(253, 'n') + "\r\n\r\n"},
       {"a directory as a script", {"/SCsub", "/MY4"}, "", "jabberix: cannot open \"SUB\": Is a directory\n",
        std::nullopt, "File not found: \"SUB\"\r\n\r\n"},
       {"an argument that names a file as a path: the hint after the message", {"/proc/cpuinfo", "/MY4"}, "",
@@ -202,6 +234,31 @@ TEST(Complaints, StandardInputFillingTheStoreIsNamedByItsLine) {
             "jabberix: standard input:2: the phrase store is full (6000 phrases); the text from here on is passed "
             "over\n");
   EXPECT_NE(run.out.find("\r\n6000: (0) First\r\n"), std::string::npos);
+}
+
+TEST(Complaints, WithOneOrTwoDescriptorsBesidesTheStandardOnesARunIsAsWithMore) {
+  // Each file is let go before the next is opened, so one descriptor is
+  // enough, and two for a source loaded from a script. (The undefined-
+  // behaviour sanitizer's vptr check wants a pipe of its own to test memory,
+  // and with no descriptor left calls every object invalid.)
+  if (jabberix::test_support::kAddressSanitizer) GTEST_SKIP() << "the sanitizer's vptr check needs descriptors";
+  TempDir dir;
+  dir.file("stdin", "");
+  dir.file("a.txt", linesOfOneWord(3));
+  dir.file("b.scr", "/MY3\n");
+  dir.file("c.scr", "/Fa.txt\n");
+  const struct {
+    rlim_t limit;
+    std::vector<std::string> arguments;
+  } cases[] = {{4, {"/Fa.txt", "/SCb.scr", "/F*.txt"}}, {5, {"/Fa.txt", "/SCc.scr", "/MY3"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("descriptors: " + std::to_string(c.limit));
+    const Outcome free = runIn(dir, c.arguments);
+    const Outcome few = runIn(dir, c.arguments, c.limit);
+    EXPECT_EQ(few.status, 0);
+    EXPECT_EQ(few.out, free.out);
+    EXPECT_EQ(few.err, "");
+  }
 }
 
 TEST(Complaints, OpeningsThatFailForWantOfDescriptorsGiveTheSystemsReason) {

@@ -342,6 +342,17 @@ TEST(DocsOptions, EveryOptionAndEveryDefaultIsDocumentedEverywhere) {
 }
 
 // The documents name no option that the program does not have.
+TEST(DocsOptions, BothDocumentsSayWhatABudgetOfNoLinesWritesUnderPlain) {
+  // The babble of no lines is the empty line after the status block, and
+  // --plain keeps it.
+  EXPECT_EQ(test_support::runBinary({"--plain", "/MY0"}).out, "\n");
+  const std::string readme = readFile(kSourceDir / "README.md");
+  const std::string man = readFile(kSourceDir / "man/jabberix.1");
+  EXPECT_NE(readme.find("0 or less: none (with `--plain` that is one empty line)"), std::string::npos);
+  EXPECT_NE(man.find("0 or less writes the status block and no babble; with\n.B \\-\\-plain\nthat is one empty line."),
+            std::string::npos);
+}
+
 TEST(DocsOptions, NoDocumentNamesAnOptionTheProgramLacks) {
   std::set<std::string> manEntries, readmeKeys;
   for (const OptionRow& row : optionTable()) {

@@ -259,6 +259,10 @@ TEST(Failures, HostileInputAndExtremeSettingsEndNormally) {
   dir.dir("sub");
   dir.file("self.scr", "/SCSELF.SCR\r\n");
   const std::string listed80w = "3: (0) " + std::string(80, 'w') + "\r\n";
+  const auto cutLine = [](const std::string& source) {
+    return "jabberix: " + source + ": 1 line longer than 255 bytes was cut to its first 255; folding the text "
+           "(fold -s -w 250) keeps all of it\n";
+  };
 
   struct Case {
     std::vector<std::string> options;
@@ -269,13 +273,15 @@ TEST(Failures, HostileInputAndExtremeSettingsEndNormally) {
   const Case cases[] = {
       {{"/Fbinary.dat"}, "", {"Phrases:     "}},
       {{"/Fnul.txt", "/TEST"}, "", {std::string("3: (0) abc\0def ghi.\r\n", 21)}},
-      {{"/Flong.txt", "/TEST"}, "", {"3: (0) " + std::string(80, 'x') + "\r\n4: (0) tail.\r\n"}},
-      {{"/Fword.txt", "/TEST"}, "", {listed80w}},
-      {{"/INPUT", "/TEST"}, oneWord + "\r\n.\r\n", {listed80w}},
+      {{"/Flong.txt", "/TEST"}, "", {"3: (0) " + std::string(80, 'x') + "\r\n4: (0) tail.\r\n"},
+       cutLine("long.txt")},
+      {{"/Fword.txt", "/TEST"}, "", {listed80w}, cutLine("word.txt")},
+      {{"/INPUT", "/TEST"}, oneWord + "\r\n.\r\n", {listed80w}, cutLine("standard input")},
       {{"/Fsub"}, "", {"Parsing: SUB\r\n\r\nJabberix:    162 bytes used."}, "jabberix: no file matches \"SUB\"\n"},
       {{"/SCself.scr"}, "", {"\r\nToo many nested scripts: \"SELF.SCR\"\r\n\r\n"}},
       {{"/SC" + std::string(252, 'a')}, "", {"File not found: \"" + std::string(252, 'A') + "\"\r\n"}},
-      {{"/SC" + std::string(300, 'a')}, "", {"File not found: \"" + std::string(252, 'A') + "\"\r\n"}},
+      {{"/SC" + std::string(300, 'a')}, "", {"File not found: \"" + std::string(252, 'A') + "\"\r\n"},
+       "jabberix: \"/SC" + std::string(252, 'a') + "\": cut to its first 255 bytes, of 303\n"},
       {{"/MY-32768"}, "", {"Lines to go: -32768\r\n\r\n\r\n"}},
       {{"/MY65535"}, "", {"Lines to go: 65535\r\n"}},
       {{"/MY$FFFF"}, "", {"Lines to go: 65535\r\n"}},

@@ -41,14 +41,16 @@ struct NamedSignal {
 };
 
 /// Every signal whose default action ends the program that a user, a shell
-/// or a resource limit is likely to send, and the faults sent as signals
-/// (those the address sanitizer handles itself only without it).
+/// or a resource limit is likely to send (SIGXFSZ too, sent by another
+/// process, not by the kernel for a write beyond the limit), and the faults
+/// sent as signals (those the address sanitizer handles itself only
+/// without it).
 std::vector<NamedSignal> endingSignals() {
   std::vector<NamedSignal> all = {
       {SIGINT, "SIGINT"},     {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"},     {SIGQUIT, "SIGQUIT"},
       {SIGALRM, "SIGALRM"},   {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"},   {SIGVTALRM, "SIGVTALRM"},
       {SIGPROF, "SIGPROF"},   {SIGXCPU, "SIGXCPU"}, {SIGPIPE, "SIGPIPE"},   {SIGRTMIN, "SIGRTMIN"},
-      {SIGABRT, "SIGABRT"},   {SIGTRAP, "SIGTRAP"}, {SIGSYS, "SIGSYS"},
+      {SIGABRT, "SIGABRT"},   {SIGTRAP, "SIGTRAP"}, {SIGSYS, "SIGSYS"},     {SIGXFSZ, "SIGXFSZ"},
   };
   if (!test_support::kAddressSanitizer) {
     all.insert(all.end(), {{SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"}, {SIGFPE, "SIGFPE"}, {SIGILL, "SIGILL"}});
@@ -182,7 +184,7 @@ TEST(Signals, TheFarewellIsWrittenBeforeTheSignalEndsTheProgram) {
 TEST(Signals, SettingUpTheActionsKeepsIgnoredSignalsIgnoredAndTheMaskAsItWas) {
   // As under nohup, or for a background command of a script; the mask the
   // program was started with is its own again once the actions are set.
-  const int ignored[] = {SIGHUP, SIGINT, SIGUSR1, SIGRTMIN + 2};
+  const int ignored[] = {SIGHUP, SIGINT, SIGUSR1, SIGRTMIN + 2, SIGXFSZ};
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -195,6 +197,7 @@ TEST(Signals, SettingUpTheActionsKeepsIgnoredSignalsIgnoredAndTheMaskAsItWas) {
     sigset_t before;
     sigprocmask(SIG_BLOCK, nullptr, &before);
     installSignalHandlers();
+    catchFileSizeSignal();
     int faults = 0;
     for (int sig : ignored) {
       struct sigaction now;

@@ -106,8 +106,7 @@ TEST(TerminalOutput, ASignalThatEndsTheProgramWritesTheLineUnderWayFirst) {
     out.lineEnd();
     out.write("a line ha");
     out.put('l');
-    const std::string readAhead = "f" + std::string(Output::kReadAhead, '?');
-    out.writeReadAhead(std::string_view(readAhead).substr(0, 1));
+    out.write("f");
     raise(SIGTERM);
     _exit(0);
   }

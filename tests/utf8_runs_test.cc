@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/command_line.h"
 #include "driver/program.h"
 #include "support/scripted_platform.h"
 #include "util/utf8.h"
@@ -214,13 +213,15 @@ TEST(Utf8Runs, NoCutFallsInsideACharacter) {
   const Outcome line = run(0, {"/Fa.txt", "/TEST"}, "a " + euros100 + " tail\n", true, true);
   EXPECT_EQ(line.out.find("tail"), std::string::npos);
 
-  // An argument keeps 84 euro signs after its "/F" (254 bytes), wherever
-  // --utf8 stands; without it, 255 bytes.
-  const std::string argument = "/F" + euros100;
-  const char* withUtf8[] = {"jabberix", argument.c_str(), "--utf8"};
-  EXPECT_EQ(parseCommandLine(3, withUtf8).options.at(0), "/F" + euros100.substr(0, 252));
-  const char* without[] = {"jabberix", argument.c_str()};
-  EXPECT_EQ(parseCommandLine(2, without).options.at(0).size(), 255u);
+  // An argument keeps 84 euro signs after its "/F" (254 bytes) and is told
+  // so; without --utf8, 255 bytes.
+  const Outcome argument = run(0, {"/F" + euros100}, "", true, true);
+  EXPECT_TRUE(wellFormed(argument.err)) << argument.err;
+  EXPECT_NE(argument.err.find("/F" + euros100.substr(0, 252) + "\": cut to its first 254 bytes, of 302"),
+            std::string::npos)
+      << argument.err;
+  EXPECT_NE(run(0, {"/F" + euros100}, "", true, false).err.find(": cut to its first 255 bytes, of 302"),
+            std::string::npos);
 
   // A script line keeps "/F" and 26 euro signs (80 bytes): the name that
   // is not found shows them whole.

@@ -1,6 +1,9 @@
 #include "babble/sentence.h"
 
-#include "babble/piece_buffer.h"
+#include <array>
+
+#include "babble/fragments.h"
+#include "babble/pieces.h"
 
 namespace jabberix {
 
@@ -16,6 +19,8 @@ constexpr Tail kNoTail{};
 // a line budget draws and writes every sentence in one call.
 [[gnu::always_inline]] inline DrawnSentence draw(PhraseStore& store, RandomSource& random,
                                                  std::uint16_t paragraphChance) {
+  // The draws in the order the rules make them (writing a piece draws
+  // nothing).
   DrawnSentence s;
   s.innerCount = randomBelow(random, 3) == 0 ? randomBelow(random, 8) : randomBelow(random, 4);
   s.fragments[0] = pickOpeningFragment(store, random);
@@ -35,12 +40,12 @@ constexpr Tail kNoTail{};
 
 [[gnu::always_inline]] inline void write(const DrawnSentence& s, RandomSource& random, FlowWriter& flow,
                                          Console& console) {
-  PieceBuffer buffer;
-  std::array<PieceText, kMaxSentencePieces> pieces;
-  pieces[0] = buffer.make(s.fragments[0], *s.joiner, true);
+  std::array<PieceView, kMaxSentencePieces> pieces;
+  static_assert(kMaxInner + 1 <= kMaxSentencePieces, "a sentence's pieces go to the writer together");
+  pieces[0] = makePiece(s.fragments[0], *s.joiner, true);
   for (unsigned i = 1; i <= s.innerCount; ++i)
-    pieces[i] = buffer.make(s.fragments[i], i == s.innerCount ? *s.ending : kSpaceJoiner, false);
-  writeSentence(flow, console, s.start, std::span<const PieceText>(pieces.data(), s.innerCount + 1));
+    pieces[i] = makePiece(s.fragments[i], i == s.innerCount ? *s.ending : kSpaceJoiner, false);
+  writeSentence(flow, console, s.start, std::span<const PieceView>(pieces.data(), s.innerCount + 1));
   stirSeed(random, console.platform);
 }
 

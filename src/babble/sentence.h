@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "babble/fragments.h"
+#include "babble/pieces.h"
 #include "babble/random_source.h"
 #include "store/phrase_store.h"
 #include "terminal/flow_writer.h"

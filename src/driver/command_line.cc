@@ -1,12 +1,10 @@
 #include "driver/command_line.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "driver/option_table.h"
 #include "platform/messages.h"
 #include "util/strings.h"
-#include "util/utf8.h"
 
 namespace jabberix {
 
@@ -49,7 +47,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     const OptionRow* row = longOptionsEnded ? nullptr : findLongOption(word);
     if (row == nullptr) {
       if (longOptionsEnded || !word.starts_with("--")) {
-        line.options.emplace_back(word.substr(0, kTextBound + 3));
+        line.options.emplace_back(word);  // cut, and told so, as an option
       } else if (word == "--") {
         longOptionsEnded = true;
       } else if (line.error.empty()) {
@@ -81,10 +79,6 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                          : "jabberix: " + name + " needs a value: " + expected;
     }
   }
-  // Each cut to the bound: with --utf8 (wherever it stands) before the
-  // character that would cross it.
-  for (std::string& option : line.options)
-    option.resize(line.settings.utf8 ? utf8CutLength(option, kTextBound) : std::min(option.size(), kTextBound));
   return line;
 }
 

@@ -20,7 +20,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   std::string error;                  ///< one line for a bad --seed or an unknown long option; empty if fine
-  std::vector<std::string> options;   ///< the rest, in order, each cut to 255 bytes
+  std::vector<std::string> options;   ///< the rest, in order, whole (the option processor cuts them)
 };
 
 CommandLine parseCommandLine(int argc, const char* const* argv);

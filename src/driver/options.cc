@@ -1,5 +1,6 @@
 #include "driver/options.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,17 @@ namespace {
 /// The option after its first k bytes.
 std::string_view rest(std::string_view u, std::size_t k) { return u.size() <= k ? std::string_view{} : u.substr(k); }
 
+/// True for a decimal -2147483648, leading spaces and zeros aside: a
+/// number that 32 bits hold, but that the grammar does not take (it reads
+/// the digits before the sign, and they do not fit).
+bool isSmallestInteger(std::string_view text) {
+  text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+  if (!text.starts_with('-')) return false;
+  text.remove_prefix(1);
+  text.remove_prefix(std::min(text.find_first_not_of('0'), text.size()));
+  return text == "2147483648";
+}
+
 /// A complaint when the value of a number option (its first k bytes are the
 /// name; `upper` is the rest, upper-cased) is not the number it is taken as:
 /// `used` is the value the setting gets.
@@ -25,6 +37,8 @@ void checkNumber(ProgramState& state, std::string_view option, std::size_t k, st
   const ParsedInteger parsed = parseInteger(upper);
   if (upper.empty()) {
     why = "no number given";
+  } else if (parsed.failedAt != 0 && isSmallestInteger(upper)) {
+    why = value + " is below -2147483647, the smallest number taken";
   } else if (parsed.failedAt != 0) {
     why = value + (parsed.outOfRange ? " is out of range" : " is not a whole number");
   } else if (sixteenBits && (parsed.value < -32768 || parsed.value > 65535)) {
@@ -49,7 +63,14 @@ void ignored(ProgramState& state, std::string_view option) {
 }  // namespace
 
 void processOption(ProgramState& state, std::string_view option) {
-  option = option.substr(0, state.settings.utf8 ? utf8CutLength(option, kTextBound) : kTextBound);
+  if (option.size() > kTextBound) {
+    // With --utf8 the cut falls before the character that would cross it.
+    const std::string whole = std::to_string(option.size());
+    const std::size_t kept = state.settings.utf8 ? utf8CutLength(option, kTextBound) : kTextBound;
+    option = option.substr(0, kept);
+    state.messages.complain(quotedName(option) + ": cut to its first " + std::to_string(kept) + " bytes, of " +
+                            whole);
+  }
   const std::string upper = upperCase(option);
   const OptionRow* row = findOption(upper);
   if (row == nullptr) {
@@ -85,24 +106,26 @@ void runOptionScript(ProgramState& state, std::string_view typed) {
     writeQuotedName(state.messages, "Too many option scripts: ", name);
     return;
   }
-  int searchError = 0;
-  if (int error = state.platform.fileOpenError(typed, &searchError); error != 0) {
-    // A directory on the way that cannot be listed hides a name written in
-    // another case: the script may be there, and the user is told why it
-    // was not found, as for a pattern.
-    std::string why;
-    if (searchError != 0)
-      why = "cannot search the directory of " + quotedName(name) + ": " + fileProblemText(searchError);
-    else if (!isMissing(error))
-      why = "cannot open " + quotedName(name) + ": " + fileProblemText(error);
-    state.messages.unopenedFile("File not found: \"" + std::string(name) + "\"", why);
-    return;
-  }
-  // The empty name reads from standard input, which is shared and stays open.
+  // The empty name reads from standard input, which is shared and stays
+  // open. A file is opened once, and what it is learnt from the open file.
   std::unique_ptr<TextReader> owned;
   TextReader* script = &state.platform.standardInput();
   if (!name.empty()) {
-    owned = state.platform.openTextFile(typed);
+    int error = 0;
+    int searchError = 0;
+    owned = openNamedFile(state.platform.fileTree(), typed, error, &searchError);
+    if (owned == nullptr) {
+      // A directory on the way that cannot be listed hides a name written in
+      // another case: the script may be there, and the user is told why it
+      // was not found, as for a pattern.
+      std::string why;
+      if (searchError != 0)
+        why = "cannot search the directory of " + quotedName(name) + ": " + fileProblemText(searchError);
+      else if (!isMissing(error))
+        why = "cannot open " + quotedName(name) + ": " + fileProblemText(error);
+      state.messages.unopenedFile("File not found: \"" + std::string(name) + "\"", why);
+      return;
+    }
     script = owned.get();
   }
   ++state.scriptOpenings;

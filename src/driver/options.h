@@ -13,7 +13,8 @@ namespace jabberix {
 /// Handles one option, by its row of the option table: changes a setting,
 /// loads a source at once, or runs an option script. A word that is no
 /// option is ignored with a complaint; a script's lines that do not begin
-/// with '/' are its comments and pass without one.
+/// with '/' are its comments and pass without one. An option longer than
+/// 255 bytes is cut to its first 255, with a complaint.
 void processOption(ProgramState& state, std::string_view option);
 
 /// Bytes of an option script's line that are read as the option.

@@ -7,6 +7,7 @@
 #include "babble/generation_run.h"
 #include "driver/options.h"
 #include "platform/failure.h"
+#include "platform/messages.h"
 #include "terminal/colour.h"
 #include "util/strings.h"
 
@@ -124,7 +125,7 @@ int runReported(Platform& platform, const std::vector<std::string>& arguments, s
     if (failure.outputFailed) {
       out.discard();
       // Standard output failed: the report goes to standard error.
-      platform.writeError(std::string(plain ? "jabberix: " : "") + ioFailureReport(failure) + "\n");
+      platform.writeError(std::string(plain ? "jabberix: " : "") + escapedName(ioFailureReport(failure)) + "\n");
     } else if (plain) {
       // The report goes to standard error; what the run produced before it
       // still goes out, if it can.
@@ -135,13 +136,13 @@ int runReported(Platform& platform, const std::vector<std::string>& arguments, s
       } catch (const OutputClosed&) {
         out.discard();
       }
-      platform.writeError("jabberix: " + ioFailureReport(failure) + "\n");
+      platform.writeError("jabberix: " + escapedName(ioFailureReport(failure)) + "\n");
     } else {
       const std::string report = ioFailureReport(failure);
       try {
         // On a line of its own, after a pause prompt say.
         if (!out.atLineStart()) out.lineEnd();
-        out.write(report);
+        out.write(shownOn(out, report));
         out.lineEnd();
         resetRendition(state->console);
         out.flush();
@@ -149,7 +150,7 @@ int runReported(Platform& platform, const std::vector<std::string>& arguments, s
         // Standard output failed too while the report was on its way: the
         // report still has to reach the user.
         out.discard();
-        platform.writeError(report + "\n");
+        platform.writeError(escapedName(report) + "\n");
       } catch (const OutputClosed&) {
         out.discard();
       }

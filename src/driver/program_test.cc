@@ -255,7 +255,9 @@ TEST(Program, PlainOutputIsTheSameToATerminalAndItsProblemsGoToStandardError) {
   EXPECT_EQ(blocked.keysRead, 0u);
   EXPECT_EQ(blocked.errors,
             "jabberix: Out of memory. \n"
-            "jabberix: long.txt:1: no memory is left for phrases; the text from here on is passed over\n");
+            "jabberix: long.txt:1: no memory is left for phrases; the text from here on is passed over\n"
+            "jabberix: long.txt: 1 line longer than 255 bytes was cut to its first 255; folding the text "
+            "(fold -s -w 250) keeps all of it\n");
 }
 
 TEST(Program, FilesWithoutRightsInMemoryGiveTheSystemsReasonToRootToo) {

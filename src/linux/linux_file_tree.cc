@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "platform/failure.h"
 #include "linux/fd_source.h"
 
 namespace jabberix {
@@ -123,13 +122,6 @@ std::unique_ptr<DirectoryListing> LinuxFileTree::openDirectory(const std::string
     closedir(dir);  // no memory for the listing: the stream is not kept either
     throw;
   }
-}
-
-int LinuxFileTree::openError(const std::string& path, std::string_view name) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  if (close(fd) != 0) throw IoFailure{"close " + std::string(name), errno};
-  return 0;
 }
 
 std::unique_ptr<ByteSource> LinuxFileTree::openFile(const std::string& path, std::string_view name, int* error) {

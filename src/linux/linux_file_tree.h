@@ -10,7 +10,6 @@ class LinuxFileTree : public FileTree {
   bool exists(const std::string& path) override;
   int kindOf(const std::string& path, FileKind* kind) override;
   std::unique_ptr<DirectoryListing> openDirectory(const std::string& path, int* error) override;
-  int openError(const std::string& path, std::string_view name) override;
   std::unique_ptr<ByteSource> openFile(const std::string& path, std::string_view name, int* error) override;
 };
 

@@ -73,20 +73,9 @@ LinuxPlatform::~LinuxPlatform() {
 }
 
 void LinuxPlatform::StdoutSink::write(const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t done = ::write(STDOUT_FILENO, data, size);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      if (wouldBlock(errno)) {
-        waitUntilReady(STDOUT_FILENO, POLLOUT);
-        continue;
-      }
-      if (errno == EPIPE && !pipeSignalIgnored()) throw OutputClosed{};
-      throw IoFailure{"write standard output", errno, true};
-    }
-    data += done;
-    size -= static_cast<std::size_t>(done);
-  }
+  const int error = writeAll(STDOUT_FILENO, data, size);
+  if (error == EPIPE && !pipeSignalIgnored()) throw OutputClosed{};
+  if (error != 0) throw IoFailure{"write standard output", error, true};
 }
 
 std::uint32_t LinuxPlatform::hundredthsSinceMidnight() {
@@ -110,16 +99,8 @@ std::optional<std::uint8_t> LinuxPlatform::unpredictableByte() {
 }
 
 void LinuxPlatform::writeError(std::string_view line) {
-  while (!line.empty()) {
-    ssize_t done = ::write(STDERR_FILENO, line.data(), line.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0 && wouldBlock(errno)) {
-      waitUntilReady(STDERR_FILENO, POLLOUT);
-      continue;
-    }
-    if (done <= 0) return;  // nowhere left to report to
-    line.remove_prefix(static_cast<std::size_t>(done));
-  }
+  // A failure leaves nowhere to report it to.
+  writeAll(STDERR_FILENO, line.data(), line.size());
 }
 
 void LinuxPlatform::setSignalFarewell(std::string_view bytes) {
@@ -134,14 +115,7 @@ namespace {
 
 /// Bytes to a terminal, as far as it takes them; a terminal that fails is
 /// left alone, since this only shows what standard output already holds.
-void showOnTerminal(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t done = ::write(fd, bytes.data(), bytes.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(done));
-  }
-}
+void showOnTerminal(int fd, std::string_view bytes) { writeAll(fd, bytes.data(), bytes.size()); }
 
 /// The pause prompt on the terminal the key comes from, for the life of the
 /// object, when standard output goes elsewhere: erased again, as standard

@@ -44,7 +44,7 @@ char gResume[kMaxSignalResume];
 volatile sig_atomic_t gResumeOwed = 0;
 
 /// The signals whose default action ends the program, besides the
-/// real-time ones; SIGXFSZ is ignored instead, and SIGKILL cannot be caught.
+/// real-time ones and SIGXFSZ (caught apart); SIGKILL cannot be caught.
 constexpr int kEndingSignals[] = {
     SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,   SIGUSR1, SIGSEGV,
     SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR, SIGSYS,
@@ -65,6 +65,7 @@ sigset_t handledSet() {
   sigemptyset(&set);
   for (int sig : kEndingSignals) sigaddset(&set, sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&set, sig);
+  sigaddset(&set, SIGXFSZ);
   sigaddset(&set, SIGTSTP);
   sigaddset(&set, SIGCONT);
   return set;
@@ -177,6 +178,14 @@ void endBySignal(int sig, siginfo_t* info, void*) {
   errno = savedErrno;
 }
 
+/// SIGXFSZ: the kernel sends its own as from this very process (SI_USER
+/// and this process's id), and the write that raised it then fails with
+/// EFBIG; any other ends the program.
+void fileSizeExceeded(int sig, siginfo_t* info, void* context) {
+  if (info != nullptr && (info->si_code > 0 || info->si_pid == getpid())) return;
+  endBySignal(sig, info, context);
+}
+
 /// After a continue in the terminal's foreground: the key-reading settings
 /// on again, if a KeyMode lives, and after a stop from the keyboard what the
 /// terminal showed then (the colour in effect, a pause's prompt). Continued
@@ -266,6 +275,19 @@ void installSignalHandlers() {
   struct sigaction continuing = stopping;
   continuing.sa_handler = continued;
   catchUnlessIgnored(SIGCONT, continuing);
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+}
+
+void catchFileSizeSignal() {
+  const sigset_t handled = handledSet();
+  sigset_t mask;
+  sigprocmask(SIG_BLOCK, &handled, &mask);
+  struct sigaction exceeded {};
+  exceeded.sa_sigaction = fileSizeExceeded;
+  exceeded.sa_mask = handled;
+  sigaddset(&exceeded.sa_mask, SIGTTOU);
+  exceeded.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  catchUnlessIgnored(SIGXFSZ, exceeded);
   sigprocmask(SIG_SETMASK, &mask, nullptr);
 }
 

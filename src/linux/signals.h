@@ -24,10 +24,16 @@ namespace jabberix {
 ///
 /// Only the first call does anything. setSignalOutput() with a descriptor
 /// and KeyMode make it, since the handlers have work only once there is a
-/// terminal: a run into a file or a pipe installs nothing. (main ignores
-/// SIGXFSZ, so that a write beyond the file-size limit fails with EFBIG and
-/// is reported like a full disk.)
+/// terminal: a run into a file or a pipe installs nothing. (SIGXFSZ has an
+/// action of its own, from the start: catchFileSizeSignal().)
 void installSignalHandlers();
+
+/// Catches SIGXFSZ for the whole run, unless it was ignored when the program
+/// started. The kernel's own, for a write of this process beyond the
+/// file-size limit, is let pass, so that the write fails with EFBIG and is
+/// reported like a full disk; one that another process sends (kill) ends
+/// the program as installSignalHandlers()'s signals do.
+void catchFileSizeSignal();
 
 /// Standard output on fd as the handler finds it: the bytes it has collected
 /// and not yet written (the line under way to a terminal) are written before

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/failure.h"
 
 namespace jabberix {
 
@@ -36,13 +35,15 @@ void note(int* error, int e) {
   if (e != 0 && error != nullptr && *error == 0) *error = e;
 }
 
-/// True when the path is a regular file (a link to one counts).
-bool isRegularFile(FileTree& files, const std::string& path, int* error) {
-  FileKind kind = FileKind::Other;
-  int e = files.kindOf(path, &kind);
-  if (e == 0) return kind == FileKind::Regular;
-  if (!isMissing(e)) note(error, e);
-  return false;
+/// Keeps a failed look-up of the entry of that name: a link that leads
+/// round in a loop is the entry's own problem, any other (but a missing
+/// entry) the directory's.
+void noteLookUp(int e, std::string_view entry, int* error, std::vector<UnreachedEntry>* unreached) {
+  if (e == ELOOP) {
+    if (unreached != nullptr) unreached->push_back({std::string(entry), e});
+  } else if (!isMissing(e)) {
+    note(error, e);
+  }
 }
 
 /// The first entry of the directory, in bytewise order, that equals name
@@ -177,22 +178,26 @@ std::string resolveName(FileTree& files, std::string_view name, int* searchError
   return path;
 }
 
-int fileOpenError(FileTree& files, std::string_view name, int* searchError) {
+std::unique_ptr<TextReader> openNamedFile(FileTree& files, std::string_view name, int& error, int* searchError) {
   if (searchError != nullptr) *searchError = 0;
-  if (name.find('\0') != std::string_view::npos) return ENOENT;
+  error = ENOENT;
+  if (name.find('\0') != std::string_view::npos) return nullptr;
   int unlisted = 0;
-  std::string path = resolveName(files, name, &unlisted);
-  if (path.empty()) return ENOENT;
-  FileKind kind = FileKind::Other;
-  if (int e = files.kindOf(path, &kind); e != 0) {
-    // A directory on the way that is itself missing (or no directory)
-    // hides nothing: the name names nothing, and no more is said.
-    if (isMissing(e) && searchError != nullptr && !isMissing(unlisted)) *searchError = unlisted;
-    return e;
-  }
-  if (kind == FileKind::Directory) return EISDIR;
-  if (kind != FileKind::Regular) return kNotRegularFile;
-  return files.openError(path, name);
+  std::unique_ptr<TextReader> reader =
+      openResolvedFile(files, upperCased(name), resolveName(files, name, &unlisted), error);
+  // A name not found (or not opened for the very reason a directory on its
+  // way could not be listed): that directory is the reason to give. One that
+  // is itself missing, or no directory, hides nothing.
+  const bool unfound = isMissing(error) || error == unlisted;
+  if (reader == nullptr && unfound && searchError != nullptr && !isMissing(unlisted)) *searchError = unlisted;
+  return reader;
+}
+
+int fileOpenError(FileTree& files, std::string_view name, int* searchError) {
+  int error = 0;
+  std::unique_ptr<TextReader> reader = openNamedFile(files, name, error, searchError);
+  if (reader != nullptr) reader->close();
+  return error;
 }
 
 std::unique_ptr<TextReader> openResolvedFile(FileTree& files, std::string_view name, const std::string& path,
@@ -210,15 +215,8 @@ std::string fileProblemText(int error) {
   return error == kNotRegularFile ? std::string("not a regular file") : std::string(std::strerror(error));
 }
 
-std::unique_ptr<TextReader> openFileReader(FileTree& files, std::string_view name) {
-  int error = 0;
-  const std::string shown = upperCased(name);
-  std::unique_ptr<ByteSource> source = files.openFile(resolveName(files, name), shown, &error);
-  if (source == nullptr) throw IoFailure{"open " + shown, error};
-  return std::make_unique<TextReader>(std::move(source));
-}
-
-NameList findMatchingFiles(FileTree& files, std::string_view pattern, int* searchError) {
+NameList findMatchingFiles(FileTree& files, std::string_view pattern, int* searchError,
+                           std::vector<UnreachedEntry>* unreached) {
   int ignored = 0;
   int& error = searchError != nullptr ? *searchError : ignored;
   error = 0;
@@ -232,7 +230,10 @@ NameList findMatchingFiles(FileTree& files, std::string_view pattern, int* searc
     // The one file of that name: as typed, upper-cased, or its first match
     // without case.
     std::string entry = findEntry(files, dir, last, &error);
-    if (!entry.empty() && isRegularFile(files, join(dir, entry), &error)) found.add(entry);
+    FileKind kind = FileKind::Other;
+    const int looked = entry.empty() ? ENOENT : files.kindOf(join(dir, entry), &kind);
+    if (looked == 0 && kind == FileKind::Regular) found.add(entry);
+    noteLookUp(looked, entry, &error, unreached);
     return found;
   }
   int e = 0;
@@ -258,9 +259,12 @@ NameList findMatchingFiles(FileTree& files, std::string_view pattern, int* searc
     FileKind kind = entry.kind.value_or(FileKind::Other);
     const int looked = entry.kind ? 0 : d->kindOf(entry.name, &kind);
     if (looked == 0 && kind == FileKind::Regular) found.add(entry.name);
-    if (looked != 0 && !isMissing(looked)) note(&error, looked);
+    noteLookUp(looked, entry.name, &error, unreached);
   }));
   found.sort();
+  if (unreached != nullptr)
+    std::sort(unreached->begin(), unreached->end(),
+              [](const UnreachedEntry& a, const UnreachedEntry& b) { return a.name < b.name; });
   return found;
 }
 

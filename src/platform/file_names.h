@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_tree.h"
 #include "platform/name_list.h"
@@ -36,20 +37,26 @@ bool matchesWildcard(std::string_view pattern, std::string_view name);
 /// be listed (and so a component in it not found), else 0.
 std::string resolveName(FileTree& files, std::string_view name, int* searchError = nullptr);
 
-/// 0 when the resolved name is a regular file (a link to one counts) that
-/// can be opened for reading. Otherwise why not: ENOENT or ENOTDIR when
-/// nothing of that name exists (a name holding a NUL byte names nothing),
-/// EISDIR for a directory, kNotRegularFile for another kind of file, or the
-/// errno of the failed look-up or opening (EACCES, EMFILE, ...).
+/// Opens the name (as typed) for reading as text, its read failures naming
+/// it upper-cased, as messages show it: the reader when the resolved name
+/// is a regular file (a link to one counts) that can be opened for reading.
+/// Otherwise nullptr and in `error` why not: ENOENT or ENOTDIR when nothing
+/// of that name exists (a name holding a NUL byte names nothing), EISDIR
+/// for a directory, kNotRegularFile for another kind of file, or the errno
+/// of the failed opening (EACCES, EMFILE, ELOOP, ...). The kind is learnt
+/// from the open file, never asked before: a pipe or a device that takes a
+/// regular file's place meanwhile is let go, and nothing waits on it.
 /// searchError, when given, gets 0, or for a name that names nothing, the
 /// errno of a directory on its way that could not be listed: then the file
 /// may well be there, only not found.
+std::unique_ptr<TextReader> openNamedFile(FileTree& files, std::string_view name, int& error,
+                                          int* searchError = nullptr);
+
+/// 0 when openNamedFile() opens the name, else its error; nothing is left
+/// open.
 int fileOpenError(FileTree& files, std::string_view name, int* searchError = nullptr);
 
-/// Opens the name for reading as text, from the path resolveName() gave
-/// for it: the reader, or nullptr and in `error` what fileOpenError() would
-/// say. One opening, where fileOpenError() and openFileReader() take the
-/// name apart twice and open it twice.
+/// openNamedFile() for a name whose path resolveName() already gave.
 std::unique_ptr<TextReader> openResolvedFile(FileTree& files, std::string_view name, const std::string& path,
                                              int& error);
 
@@ -59,16 +66,21 @@ bool isMissing(int error);
 /// The reason of a fileOpenError() in words.
 std::string fileProblemText(int error);
 
-/// Opens a name for reading; throws IoFailure naming it, upper-cased as the
-/// program shows names, when that fails. Its read failures name it so too.
-std::unique_ptr<TextReader> openFileReader(FileTree& files, std::string_view name);
+/// An entry that a search could not look at for a reason of its own (a
+/// link that leads round in a loop), and that reason.
+struct UnreachedEntry {
+  std::string name;
+  int error;
+};
 
 /// Regular files of the pattern's directory that its last component matches,
 /// in bytewise order of their names. A last component without wildcards
 /// matches at most the one file of that name (found as a component of
 /// resolveName() is). When the directory cannot be
 /// searched (it cannot be read, an entry of it cannot be looked at), the
-/// errno goes to *searchError, else 0.
-NameList findMatchingFiles(FileTree& files, std::string_view pattern, int* searchError = nullptr);
+/// errno goes to *searchError, else 0. A matching entry that cannot be
+/// looked at for a reason of its own goes to *unreached, when given.
+NameList findMatchingFiles(FileTree& files, std::string_view pattern, int* searchError = nullptr,
+                           std::vector<UnreachedEntry>* unreached = nullptr);
 
 }  // namespace jabberix

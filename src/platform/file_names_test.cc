@@ -163,10 +163,15 @@ class FileNames : public ::testing::TestWithParam<bool> {
     return out;
   }
 
+  /// The names found, and after them "unreached " and the name and errno
+  /// of each entry that could not be looked at for a reason of its own.
   Names found(std::string_view pattern, int* error) {
-    const NameList list = findMatchingFiles(files(), withBase(pattern), error);
+    std::vector<UnreachedEntry> unreached;
+    const NameList list = findMatchingFiles(files(), withBase(pattern), error, &unreached);
     Names names;
     for (std::size_t i = 0; i < list.size(); ++i) names.emplace_back(list[i]);
+    for (const UnreachedEntry& entry : unreached)
+      names.push_back("unreached " + entry.name + " " + std::to_string(entry.error));
     return names;
   }
 
@@ -408,7 +413,9 @@ TEST_P(FileNames, SearchFindsRegularFilesInBytewiseOrder) {
       {"NOWHERE/*", {}, ENOENT},
       {"B.TXT/*", {}, ENOTDIR},
       {"LOCKED/*", {"locked.txt", "open.txt"}},  // regular, though it cannot be read
-      {"LOOP/*", {}, ELOOP},                      // an entry that cannot be looked at
+      // A link that leads round in a loop is its own problem, not its folder's.
+      {"LOOP/*", {"unreached loop " + std::to_string(ELOOP)}},
+      {"LOOP/LOOP", {"unreached loop " + std::to_string(ELOOP)}},
       {"SHUT/*", {}, EACCES, true},
       {"BLIND/*", {}, EACCES, true},
   };
@@ -420,33 +427,23 @@ TEST_P(FileNames, SearchFindsRegularFilesInBytewiseOrder) {
   }
 }
 
-TEST_P(FileNames, OpenReadsTheResolvedFileAndNamesAFailure) {
-  std::unique_ptr<TextReader> reader = openFileReader(files(), "SUB/DEEPER/FILE.TXT");
+TEST_P(FileNames, OpenReadsTheResolvedFileOrSaysWhyNot) {
+  int error = -1;
+  std::unique_ptr<TextReader> reader = openNamedFile(files(), "SUB/DEEPER/FILE.TXT", error);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(error, 0);
   EXPECT_EQ(reader->readLine(255), "once upon");
   EXPECT_EQ(reader->readLine(255), "a time");
   EXPECT_TRUE(reader->atEnd());
   reader->close();
-  EXPECT_EQ(openFileReader(files(), "LINK.TXT")->readLine(255), "b.txt");
-
-  // A failure names the file as the messages show names: upper-cased.
-  for (const auto& [name, error] : {std::pair<const char*, int>{"Missing.txt", ENOENT}, {"Locked/locked.txt", EACCES}}) {
-    if (error == EACCES && !permissionsHold()) continue;
-    try {
-      openFileReader(files(), name);
-      ADD_FAILURE() << "no failure for " << name;
-    } catch (const IoFailure& failure) {
-      std::string shownName(name);
-      for (char& c : shownName) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-      EXPECT_EQ(failure.what, "open " + shownName);
-      EXPECT_EQ(failure.error, error);
-    }
-  }
-  try {
-    openFileReader(files(), "dir.txt");
-    ADD_FAILURE() << "a folder opened as a file";
-  } catch (const IoFailure& failure) {
-    EXPECT_EQ(failure.what, "open DIR.TXT");
-    EXPECT_EQ(failure.error, EISDIR);
+  reader = openNamedFile(files(), "LINK.TXT", error);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->readLine(255), "b.txt");
+  for (const auto& [name, why] :
+       {std::pair<const char*, int>{"Missing.txt", ENOENT}, {"Locked/locked.txt", EACCES}, {"dir.txt", EISDIR}}) {
+    if (why == EACCES && !permissionsHold()) continue;
+    EXPECT_EQ(openNamedFile(files(), name, error), nullptr) << name;
+    EXPECT_EQ(error, why) << name;
   }
 }
 
@@ -473,20 +470,14 @@ TEST(DiskSearch, AFolderTooBigForOneReadIsListedWhole) {
             tmp.path() + "/big/" + made.back());
 }
 
-TEST(FileExists, EmptyNameIsStandardInputLeftUnread) {
-  ScriptedPlatform platform(0, "first line\r\n");
-  EXPECT_EQ(platform.fileOpenError(""), 0);
-  EXPECT_EQ(platform.standardInput().readLine(255), "first line");
-}
-
 TEST(FileExists, LeavesTheFileClosed) {
   TempDir tmp;
   const std::string name = tmp.file("once.txt", "text");
   ScriptedPlatform platform;
   const std::size_t before = openDescriptors();
-  EXPECT_EQ(platform.fileOpenError(name), 0);
+  EXPECT_EQ(fileOpenError(platform.fileTree(), name), 0);
   EXPECT_EQ(openDescriptors(), before);
-  EXPECT_EQ(platform.fileOpenError(name), 0);
+  EXPECT_EQ(fileOpenError(platform.fileTree(), name), 0);
   EXPECT_EQ(openDescriptors(), before);
 }
 
@@ -495,19 +486,21 @@ TEST(FileExists, ReadOnlyFileCanBeRead) {
   const std::string readOnly = tmp.file("read-only.txt", "text");
   ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
   ScriptedPlatform platform;
-  EXPECT_EQ(platform.fileOpenError(readOnly), 0);
+  EXPECT_EQ(fileOpenError(platform.fileTree(), readOnly), 0);
 }
 
 TEST(MemoryFiles, TakeTheRealFileSystemsPlace) {
   ScriptedPlatform platform;
   platform.memoryFiles().file("only/here.txt", "words\r\n");
-  EXPECT_EQ(platform.fileOpenError("ONLY/HERE.TXT"), 0);
-  EXPECT_NE(platform.fileOpenError("/proc/self/status"), 0);
+  EXPECT_EQ(fileOpenError(platform.fileTree(), "ONLY/HERE.TXT"), 0);
+  EXPECT_NE(fileOpenError(platform.fileTree(), "/proc/self/status"), 0);
   int error = -1;
-  const NameList names = platform.findFiles("ONLY/*", error);
+  std::vector<UnreachedEntry> unreached;
+  const NameList names = platform.findFiles("ONLY/*", error, unreached);
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0], "here.txt");
-  EXPECT_EQ(platform.openTextFile("only/HERE.TXT")->readLine(255), "words");
+  int openError = -1;
+  EXPECT_EQ(openNamedFile(platform.fileTree(), "only/HERE.TXT", openError)->readLine(255), "words");
 }
 
 }  // namespace

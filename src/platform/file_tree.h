@@ -58,9 +58,6 @@ class FileTree {
   /// Opens a directory ("" the working directory) to list it: the listing,
   /// or nullptr and the errno in *error.
   virtual std::unique_ptr<DirectoryListing> openDirectory(const std::string& path, int* error) = 0;
-  /// 0 when the path can be opened for reading, otherwise the errno. Nothing
-  /// is left open; a failure to let go of it throws IoFailure naming name.
-  virtual int openError(const std::string& path, std::string_view name) = 0;
   /// Opens the path for reading: its bytes, or nullptr and the errno in
   /// *error (EISDIR for a directory, kNotRegularFile for any other kind of
   /// file that is not a regular one). name: how read failures name the file.

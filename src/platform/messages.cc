@@ -26,11 +26,18 @@ std::string quotedName(std::string_view name) {
   return quoted;
 }
 
-void Messages::note(std::string_view line) {
-  if (plain_) return;
+std::string shownOn(const Output& out, std::string_view text) {
+  return out.terminal() ? escapedName(text) : std::string(text);
+}
+
+void Messages::writeLine(std::string_view line) {
   Output& out = platform_.output();
-  out.write(line);
+  out.write(shownOn(out, line));
   out.lineEnd();
+}
+
+void Messages::note(std::string_view line) {
+  if (!plain_) writeLine(line);
 }
 
 void Messages::problem(std::string_view line) {
@@ -38,9 +45,7 @@ void Messages::problem(std::string_view line) {
     complain(line);
     return;
   }
-  Output& out = platform_.output();
-  out.write(line);
-  out.lineEnd();
+  writeLine(line);
 }
 
 void Messages::complain(std::string_view what) {
@@ -52,7 +57,7 @@ void Messages::complain(std::string_view what) {
     line += std::to_string(at.line);
     line += ": ";
   }
-  line += what;
+  line += escapedName(what);  // one line, whatever the caller quoted
   line += '\n';
   platform_.writeError(line);
 }

@@ -8,6 +8,9 @@
 // - complaints: one line on standard error, "jabberix: " and what went wrong,
 //   with the option script's name and line number first while a script line
 //   is handled. They never change a byte of standard output.
+//
+// A message on a terminal or on standard error shows its control bytes
+// escaped (escapedName); into a file or a pipe standard output keeps them.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +23,15 @@
 namespace jabberix {
 
 /// The name with every control byte (and DEL) written as \xNN, so that a
-/// message stays one line.
+/// message stays one line and no name from outside (a file's, a script
+/// line's) can move the cursor, retitle or reprogram a terminal.
 std::string escapedName(std::string_view name);
 /// escapedName() in double quotes.
 std::string quotedName(std::string_view name);
+/// A message as it goes to standard output: escapedName() when that is a
+/// terminal, the bytes as they are into a file or a pipe. (Standard error
+/// always gets escapedName().)
+std::string shownOn(const Output& out, std::string_view text);
 
 /// How complaints name standard input, as a script or a source.
 inline constexpr std::string_view kStandardInputName = "standard input";
@@ -67,6 +75,9 @@ class Messages {
   bool inScript() const { return !scripts_.empty(); }
 
  private:
+  /// The line, as shownOn() gives it, and a line end on standard output.
+  void writeLine(std::string_view line);
+
   struct Position {
     std::string name;
     std::uint32_t line;

@@ -53,21 +53,6 @@ class Output {
     }
     writeSlowly(text);
   }
-  /// Bytes that writeReadAhead() reads from the start of its text.
-  static constexpr std::size_t kReadAhead = 64;
-  /// write() for a text whose first kReadAhead bytes may all be read: a
-  /// short text goes in with one copy of that fixed size, which costs no
-  /// branch on its length (the library copy of a length that changes from
-  /// call to call is mispredicted more often than not).
-  void writeReadAhead(std::string_view text) {
-    if (text.size() <= kReadAhead && !plainLines_) {
-      std::memcpy(buffer_.get() + used_, text.data(), kReadAhead);  // used_ < kBlockSize: room
-      publish(used_ + text.size());
-      if (used_ >= kBlockSize) flushBlock();
-      return;
-    }
-    write(text);
-  }
   /// Where the next byte goes, with kBlockSize bytes of room at least: a
   /// caller may copy there in fixed sizes, past the bytes it means, and
   /// then count in those with commit(). Not with plain lines on: the bytes

@@ -47,7 +47,7 @@ TEST(Output, IntoAFileOrPipeTheBytesGoOutInBlocks) {
   out.write(std::string(kBlock - written, 'y'));
   ASSERT_EQ(sink.writes.size(), 1u);
   EXPECT_EQ(sink.writes[0].size(), kBlock);
-  // put() and writeReadAhead() count toward the block the same way.
+  // put() counts toward the block the same way.
   for (std::size_t i = 0; i + 1 < kBlock; ++i) out.put('p');
   EXPECT_EQ(sink.writes.size(), 1u);
   out.put('p');
@@ -56,8 +56,7 @@ TEST(Output, IntoAFileOrPipeTheBytesGoOutInBlocks) {
   // A write past the block hands on the block alone and keeps the rest, so
   // that every write but the last is whole blocks.
   out.write(std::string(kBlock - 3, 'a'));
-  const std::string readAhead = "bcdefg" + std::string(Output::kReadAhead, '-');
-  out.writeReadAhead(std::string_view(readAhead).substr(0, 6));
+  out.write("bcdefg");
   ASSERT_EQ(sink.writes.size(), 3u);
   EXPECT_EQ(sink.writes[2], std::string(kBlock - 3, 'a') + "bcd");
   EXPECT_EQ(out.collected(), "efg");
@@ -98,9 +97,9 @@ TEST(Output, ToATerminalEveryLineEndHandsTheLineOn) {
 }
 
 TEST(Output, TheSameBytesWhateverTheWayTheyAreWritten) {
-  // Texts of every length around the read-ahead and the room left in a
-  // block, written with write(), writeReadAhead(), put(), and copies of a
-  // fixed size at cursor() counted in with commit().
+  // Texts of every length around the room left in a block, written with
+  // write(), put(), and copies of a fixed size at cursor() counted in with
+  // commit().
   std::string source(3 * kBlock, ' ');
   for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>('a' + i % 23);
   Writes sink;
@@ -109,10 +108,9 @@ TEST(Output, TheSameBytesWhateverTheWayTheyAreWritten) {
   std::size_t at = 0;
   for (std::size_t n = 0; at + n + 150 < source.size(); n = (n * 7 + 3) % 150) {
     const std::string_view text(source.data() + at, n);  // 150 bytes after it may be read
-    switch (n % 4) {
+    switch (n % 3) {
       case 0: out.write(text); break;
-      case 1: out.writeReadAhead(text); break;
-      case 2: std::memcpy(out.cursor(), text.data(), 150); out.commit(n); break;
+      case 1: std::memcpy(out.cursor(), text.data(), 150); out.commit(n); break;
       default: for (char c : text) out.put(c);
     }
     expected += text;

@@ -9,18 +9,9 @@ std::uint32_t Platform::hundredthsSinceMidnight() {
   return (t.hours * 3600u + t.minutes * 60u + t.seconds) * 100u + t.hundredths;
 }
 
-int Platform::fileOpenError(std::string_view name, int* searchError) {
-  if (name.empty()) {
-    if (searchError != nullptr) *searchError = 0;
-    return 0;
-  }
-  return jabberix::fileOpenError(fileTree(), name, searchError);
-}
 
-std::unique_ptr<TextReader> Platform::openTextFile(std::string_view name) { return openFileReader(fileTree(), name); }
-
-NameList Platform::findFiles(std::string_view pattern, int& searchError) {
-  return findMatchingFiles(fileTree(), pattern, &searchError);
+NameList Platform::findFiles(std::string_view pattern, int& searchError, std::vector<UnreachedEntry>& unreached) {
+  return findMatchingFiles(fileTree(), pattern, &searchError, &unreached);
 }
 
 }  // namespace jabberix

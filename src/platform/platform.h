@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/file_names.h"
 #include "platform/file_tree.h"
 #include "platform/name_list.h"
 #include "platform/output.h"
@@ -71,19 +72,12 @@ class Platform {
   /// The file system that names are resolved and searched in.
   virtual FileTree& fileTree() = 0;
 
-  /// 0 when the name is the empty name (standard input, which is neither
-  /// read nor closed) or resolves to a regular file that can be opened for
-  /// reading; otherwise the reason, as fileOpenError() gives it
-  /// (file_names.h), and in searchError, when given, why a directory on
-  /// the way could not be listed. Asked before a script or a source file is
-  /// opened, so that the caller can say "File not found"; nothing is written.
-  virtual int fileOpenError(std::string_view name, int* searchError = nullptr);
-  /// Opens a named file for reading as text; a failure throws IoFailure.
-  virtual std::unique_ptr<TextReader> openTextFile(std::string_view name);
   /// The names of the regular files that the last component of the pattern
   /// matches in the directory its other components name, in bytewise order.
-  /// searchError: 0, or the errno when that directory cannot be searched.
-  virtual NameList findFiles(std::string_view pattern, int& searchError);
+  /// searchError: 0, or the errno when that directory cannot be searched;
+  /// unreached: the matching entries that could not be looked at for a
+  /// reason of their own (findMatchingFiles(), file_names.h).
+  virtual NameList findFiles(std::string_view pattern, int& searchError, std::vector<UnreachedEntry>& unreached);
 };
 
 }  // namespace jabberix

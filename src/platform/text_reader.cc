@@ -63,13 +63,16 @@ std::string TextReader::readLine(std::size_t maxLength) {
 
 void TextReader::readLine(std::string& line, std::size_t maxLength) {
   line.clear();
+  cut_ = false;
   while (!atEnd()) {
     // Scan the buffered stretch for the first byte that ends the line.
     const char* start = buffer_.get() + pos_;
     const char* stop = buffer_.get() + end_;
     const char* p = lineStop(start, stop);
     std::size_t length = static_cast<std::size_t>(p - start);
-    if (line.size() < maxLength) line.append(start, std::min(length, maxLength - line.size()));
+    const std::size_t room = maxLength - std::min(line.size(), maxLength);
+    line.append(start, std::min(length, room));
+    if (length > room) cut_ = true;
     pos_ += length;
     if (p == stop) continue;           // the line goes on in the next block
     if (*p == kEndOfText) break;       // end of input; the 26 stays unread
@@ -93,6 +96,7 @@ std::string_view TextReader::nextLine(std::size_t maxLength) {
         ++pos_;
         if (*p == '\r' && buffer_[pos_] == '\n') ++pos_;
       }
+      cut_ = length > maxLength;
       return {start, std::min(length, maxLength)};
     }
   }

@@ -47,6 +47,10 @@ class TextReader {
   /// a copy that the reader keeps.
   std::string_view nextLine(std::size_t maxLength);
 
+  /// True when the last line read was longer than the maxLength it was
+  /// read with, and so lost bytes.
+  bool lastLineCut() const { return cut_; }
+
   /// Takes one byte, or returns -1 at the end (by the test of atEnd()).
   int takeByte();
 
@@ -75,6 +79,7 @@ class TextReader {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
+  bool cut_ = false;
   std::string line_;  // nextLine()'s copy of a line that ran past the buffer
 };
 

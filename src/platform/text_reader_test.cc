@@ -92,6 +92,25 @@ TEST(TextReader, LongLineKeepsItsFirstBytes) {
   }
 }
 
+TEST(TextReader, TellsWhetherTheLastLineWasCut) {
+  // Lines of 5, 6, 0 and 9 bytes against a bound of 5, over buffers that
+  // end in the middle of a line, at its end and far beyond it.
+  const std::string input = "abcde\r\nabcdef\n\r\nabcdefghi";
+  const std::vector<bool> cut = {false, true, false, true};
+  for (std::size_t bufferSize : {1u, 5u, 6u, 64u * 1024u}) {
+    SCOPED_TRACE("buffer " + std::to_string(bufferSize));
+    TextReader copying(std::make_unique<Pieces>(std::deque<std::string>{input}, 1000), bufferSize);
+    TextReader viewing(std::make_unique<Pieces>(std::deque<std::string>{input}, 1000), bufferSize);
+    for (bool c : cut) {
+      copying.readLine(5);
+      viewing.nextLine(5);
+      EXPECT_EQ(copying.lastLineCut(), c);
+      EXPECT_EQ(viewing.lastLineCut(), c);
+    }
+    EXPECT_TRUE(copying.atEnd() && viewing.atEnd());
+  }
+}
+
 TEST(TextReader, EndOfTextByteIsNeverConsumed) {
   TextReader reader(std::make_unique<Pieces>(std::deque<std::string>{"ab\x1a" "cd"}, 1000), 4);
   EXPECT_EQ(reader.takeByte(), 'a');

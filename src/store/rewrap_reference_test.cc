@@ -125,7 +125,9 @@ TEST_F(RewrapReference, LinesAsTheRulesCutThem) {
   for (int round = 0; round < 300; ++round) {
     std::string text = randomFile(rng);
     ScriptedPlatform platform;
-    auto reader = platform.openTextFile(write(text));
+    int error = 0;
+    auto reader = openNamedFile(platform.fileTree(), write(text), error);
+    ASSERT_NE(reader, nullptr) << "round " << round;
     std::string line;
     for (const std::string& expected : referenceLines(text, kTextBound)) {
       ASSERT_FALSE(reader->atEnd()) << "round " << round;

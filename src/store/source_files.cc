@@ -202,6 +202,16 @@ void tellPassedOver(SourceLoad& load, std::string_view source, std::uint32_t lin
                          "; the text from here on is passed over");
 }
 
+void tellCutLines(SourceLoad& load, std::string_view source, std::uint64_t lines) {
+  if (lines == 0) return;
+  const std::string where = source.empty() ? std::string(kStandardInputName) : escapedName(source);
+  const std::string bound = std::to_string(kTextBound);
+  load.messages.complain(where + ": " + std::to_string(lines) +
+                         (lines == 1 ? " line longer than " + bound + " bytes was cut to its first "
+                                     : " lines longer than " + bound + " bytes were cut to their first ") +
+                         bound + "; folding the text (fold -s -w 250) keeps all of it");
+}
+
 namespace {
 
 /// Loads one file: name as the user wrote it, path where resolveName()
@@ -223,9 +233,12 @@ void loadNamedFile(SourceLoad& load, std::string_view name, const std::string& p
   std::string stripped;
   std::uint32_t lineNumber = 0;
   const bool utf8 = load.settings.utf8;
+  std::uint64_t cutLines = 0;
   while (!file->atEnd()) {
-    std::string_view line = utf8 ? cutUtf8Line(file->nextLine(kUtf8LineRead)) : file->nextLine(kTextBound);
+    const std::string_view read = utf8 ? file->nextLine(kUtf8LineRead) : file->nextLine(kTextBound);
+    std::string_view line = utf8 ? cutUtf8Line(read) : read;
     ++lineNumber;
+    if (file->lastLineCut() || line.size() < read.size()) ++cutLines;
     if (load.settings.stripPunctuation) {
       stripped = utf8 ? stripToWordsUtf8(line) : stripToWords(line);
       line = stripped;
@@ -238,6 +251,7 @@ void loadNamedFile(SourceLoad& load, std::string_view name, const std::string& p
   }
   if (!stopped) rewrap.finish();
   file->close();
+  tellCutLines(load, name, cutLines);
   if (rewrap.wrapped()) {
     ++load.sourceFileCount;
     load.messages.note("Source File #" + std::to_string(load.sourceFileCount) + ": " + std::string(name));
@@ -262,18 +276,24 @@ void loadFileSet(SourceLoad& load, std::string_view typed) {
     path = directory;
   const std::size_t pathSize = path.size();
   int searchError = 0;
-  const NameList names = load.platform.findFiles(path.append(typed.substr(directory.size())), searchError);
+  std::vector<UnreachedEntry> unreached;
+  const NameList names =
+      load.platform.findFiles(path.append(typed.substr(directory.size())), searchError, unreached);
   // A directory that was not found because the one above it could not be
   // listed: that is the reason to give, not its absence.
   if (isMissing(searchError) && unlisted != 0) searchError = unlisted;
   if (searchError != 0) {
     load.messages.mistake("cannot search the directory of " + quotedName(pattern) + ": " +
                           fileProblemText(searchError));
-  } else if (names.empty()) {
+  } else if (names.empty() && unreached.empty()) {
     load.messages.mistake("no file matches " + quotedName(pattern));
   }
   // Each file is named by the directory part as the messages show it and
   // the entry's own name.
+  const std::string_view shownDirectory = std::string_view(pattern).substr(0, directory.size());
+  for (const UnreachedEntry& entry : unreached)
+    load.messages.mistake("cannot open " + quotedName(std::string(shownDirectory) + entry.name) + ": " +
+                          fileProblemText(entry.error));
   std::string name;
   for (std::size_t i = 0; i < names.size(); ++i) {
     name.assign(pattern, 0, directory.size()).append(names[i]);

@@ -34,6 +34,11 @@ struct SourceLoad {
 /// every later one is passed over. source "" is standard input.
 void tellPassedOver(SourceLoad& load, std::string_view source, std::uint32_t line);
 
+/// Tells the user that this many lines of the source (when not 0) were
+/// longer than the bound and lost their ends, and how to keep all of its
+/// text. source "" is standard input.
+void tellCutLines(SourceLoad& load, std::string_view source, std::uint64_t lines);
+
 /// Writes "Parsing: " and the pattern, upper-cased, then loads every
 /// matching file in bytewise order of names. The pattern is as the user
 /// typed it, so that its names are found as typed first (file_names.h). A

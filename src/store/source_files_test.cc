@@ -220,7 +220,7 @@ TEST_F(SourceFiles, ShortHeapStopsTheLoadWithOneReport) {
 /// time it is opened.
 class VanishingFile : public ScriptedPlatform {
  public:
-  NameList findFiles(std::string_view, int& searchError) override {
+  NameList findFiles(std::string_view, int& searchError, std::vector<UnreachedEntry>&) override {
     searchError = 0;
     NameList names;
     names.add("gone.txt");

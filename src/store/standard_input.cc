@@ -48,6 +48,7 @@ void loadStandardInput(SourceLoad& load) {
   std::uint32_t lineNumber = 0;
   const bool utf8 = load.settings.utf8;
   Utf8Sentence utf8Sentence{sentence};
+  std::uint64_t cutLines = 0;
   while (!in.atEnd()) {
     // A line, trimmed, with a space after it when it is shorter than the
     // bound: the text between two marks is one sentence, and the run up to
@@ -55,13 +56,16 @@ void loadStandardInput(SourceLoad& load) {
     // a character that crossed the bound counts as one of the bound.
     std::string_view line = utf8 ? in.nextLine(kUtf8LineRead) : in.nextLine(kTextBound);
     bool crossed = false;
+    bool lineCut = in.lastLineCut();
     if (utf8) {
       const std::string_view cut = cutUtf8Line(line);
       crossed = line.size() > kTextBound && cut.size() < kTextBound;
+      lineCut = lineCut || cut.size() < line.size();
       line = cut;
     }
     line = trim(line);
     ++lineNumber;
+    if (lineCut) ++cutLines;
     bool storing = true;
     std::size_t at = 0;
     for (;;) {
@@ -91,6 +95,7 @@ void loadStandardInput(SourceLoad& load) {
       break;
     }
   }
+  tellCutLines(load, "", cutLines);
   if (store.count() > 0 && store.text(store.count()).size() <= 2) store.dropLastPhrase();
   ++load.sourceFileCount;
 }

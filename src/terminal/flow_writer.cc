@@ -32,8 +32,7 @@ void countedLineEnd(FlowWriter& flow, Console& console) {
 
 /// The spaces among the 64 bytes at `at`, one bit a byte, the first byte's
 /// the lowest. The byte-by-byte form is the rule; on a machine with SSE2
-/// (every x86-64) sixteen bytes are compared at a time, which makes a whole
-/// babble a quarter faster.
+/// (every x86-64) sixteen bytes are compared at a time.
 inline std::uint64_t spacesIn64(const char* at) {
   std::uint64_t bits = 0;
 #if defined(__SSE2__)
@@ -47,59 +46,6 @@ inline std::uint64_t spacesIn64(const char* at) {
 #endif
   return bits;
 }
-
-/// The spaces of a piece, one bit a byte, for the searches of the wrap
-/// loop: a search is then a bit operation or two instead of a loop over
-/// the bytes whose every space is a mispredicted branch.
-class SpaceBits {
- public:
-  /// The text is read 64 bytes at a time, up to 63 past its end: the
-  /// chunk loop's text has that much room after it.
-  explicit SpaceBits(std::string_view text) : size_(text.size()) {
-    static_assert(Output::kReadAhead >= 63, "a piece's spaces are read 64 bytes at a time");
-    static_assert(kMaxPieceLength <= 128, "a piece's spaces fit two 64-bit words");
-    // The first 64 bytes whatever the length (the loop's end would be
-    // mispredicted more often than not), the next 64 for a long piece.
-    bits_[0] = spacesIn64(text.data());
-    if (size_ > 64) [[unlikely]]
-      bits_[1] = spacesIn64(text.data() + 64);
-    // Only the piece's own bytes count.
-    if (size_ < 64) {
-      bits_[0] &= (std::uint64_t{1} << size_) - 1;
-    } else if (size_ < 128) {
-      bits_[1] &= (std::uint64_t{1} << (size_ - 64)) - 1;
-    }
-  }
-
-  /// The first space after index pos, or the text's length.
-  std::size_t nextAfter(std::size_t pos) const {
-    const std::size_t from = pos + 1;
-    if (from >= size_) return size_;
-    std::uint64_t low = from < 64 ? bits_[0] & (~std::uint64_t{0} << from) : 0;
-    if (low != 0) return static_cast<std::size_t>(std::countr_zero(low));
-    std::uint64_t high = from < 64 ? bits_[1] : bits_[1] & (~std::uint64_t{0} << (from - 64));
-    if (high != 0) return 64 + static_cast<std::size_t>(std::countr_zero(high));
-    return size_;
-  }
-
-  /// The last space at index `at` or before it, or npos.
-  std::size_t lastAtOrBefore(std::size_t at) const {
-    if (size_ == 0) return std::string_view::npos;
-    if (at >= size_) at = size_ - 1;
-    if (at >= 64) {
-      const std::uint64_t high = bits_[1] & (~std::uint64_t{0} >> (63 - (at - 64)));
-      if (high != 0) return 127 - static_cast<std::size_t>(std::countl_zero(high));
-      at = 63;
-    }
-    const std::uint64_t low = bits_[0] & (~std::uint64_t{0} >> (63 - at));
-    if (low != 0) return 63 - static_cast<std::size_t>(std::countl_zero(low));
-    return std::string_view::npos;
-  }
-
- private:
-  std::uint64_t bits_[2] = {0, 0};
-  std::size_t size_;
-};
 
 }  // namespace
 
@@ -144,47 +90,28 @@ inline void openSentence(FlowWriter& flow, Console& console, PieceStart start) {
     indentFirstLine(flow, console);
 }
 
-/// The piece's chunks, in a buffer with Output::kReadAhead bytes after
-/// them, each wrapped to a new line when it would end at the
-/// wrapping column or beyond, then the closing space. A chunk is a byte and
-/// the non-spaces after it.
+/// The wrap rule: the piece's chunks, each wrapped to a new line when it
+/// would end at the wrapping column or beyond, then the closing space. A
+/// chunk is a byte and the non-spaces after it; a final space is left to
+/// the closing space, unless it is the whole piece.
 void writeChunks(FlowWriter& flow, Console& console, std::string_view text) {
   const std::uint16_t maxColumn = console.settings.maxColumn;
   Output& out = console.out;
-  if (!text.empty()) {
-    // The chunks end before a final space (the closing space takes its
-    // place), or at the end.
-    const std::size_t covered = text.size() > 1 && text.back() == ' ' ? text.size() - 1 : text.size();
-    std::size_t pos = 0;
-    const SpaceBits spaces(text);
-    while (pos + 1 < text.size() || pos == 0) {
-      std::size_t length = spaces.nextAfter(pos) - pos;
-      if (flow.column + length >= maxColumn) {
-        countedLineEnd(flow, console);
-        flow.column = 1;
-        out.write(flow.indentText);
-      }
-      // The chunk goes out, and in the same write every chunk after it that
-      // ends before the wrapping column: a later chunk starts at a space and
-      // wraps once it ends at `limit` or beyond. (At column 0 a space one
-      // byte on would be skipped: there, one chunk at a time.)
-      std::size_t end = pos + length;
-      if (flow.column != 0 && maxColumn > flow.column) {
-        std::size_t limit = pos + (maxColumn - flow.column);
-        if (limit > covered) {
-          end = covered;
-        } else {
-          std::size_t lastSpace = spaces.lastAtOrBefore(limit - 1);
-          if (lastSpace != std::string_view::npos && lastSpace > end) end = lastSpace;
-        }
-      }
-      // Only a chunk's first byte can be a space; it is skipped at column 1,
-      // right after a wrap, and counted all the same.
-      std::size_t from = (text[pos] == ' ' && flow.column == 1) ? pos + 1 : pos;
-      out.writeReadAhead(text.substr(from, end - from));
-      flow.column += static_cast<std::uint32_t>(end - pos);
-      pos = end;
+  const std::size_t end = text.size() > 1 && text.back() == ' ' ? text.size() - 1 : text.size();
+  for (std::size_t pos = 0; pos < end;) {
+    std::size_t next = pos + 1;
+    while (next < end && text[next] != ' ') ++next;
+    if (flow.column + (next - pos) >= maxColumn) {
+      countedLineEnd(flow, console);
+      flow.column = 1;
+      out.write(flow.indentText);
     }
+    // Only a chunk's first byte can be a space; it is skipped at column 1,
+    // right after a wrap, and counted all the same.
+    const std::size_t from = text[pos] == ' ' && flow.column == 1 ? pos + 1 : pos;
+    out.write(text.substr(from, next - from));
+    flow.column += static_cast<std::uint32_t>(next - pos);
+    pos = next;
   }
   out.put(' ');
   ++flow.column;
@@ -195,24 +122,23 @@ void writeChunks(FlowWriter& flow, Console& console, std::string_view text) {
 /// where the piece says, and the tail, written in copies of fixed sizes, so
 /// that bytes after the piece's end (up to kMaxPieceLength) are written
 /// too.
-inline void copyPiece(const PieceText& piece, char* to, std::size_t from = 0) {
+inline void copyPiece(const PieceView& piece, char* to, std::size_t from = 0) {
   static_assert(kMaxFragmentLength <= 2 * kPieceReadAhead, "a fragment goes out in at most two copies");
   static_assert(2 * kPieceReadAhead <= kMaxPieceLength, "every copy stays in the room");
   const std::string_view fragment = piece.fragment();
-  std::uint64_t tail = piece.tail().bits;
+  std::size_t tailFrom = 0;
   if (from <= fragment.size()) [[likely]] {
     std::memcpy(to, fragment.data() + from, kPieceReadAhead);
     if (fragment.size() - from > kPieceReadAhead) [[unlikely]]
       std::memcpy(to + kPieceReadAhead, fragment.data() + from + kPieceReadAhead, kPieceReadAhead);
     // The capital, from the whole piece's first byte.
     const char first = fragment.data()[from];
-    to[0] = static_cast<char>(first - 32 * ((from == 0) & piece.capitalised() & (first >= 'a') & (first <= 'z')));
+    to[0] = static_cast<char>(first - 32 * ((from == 0) & piece.capital() & (first >= 'a') & (first <= 'z')));
     to += fragment.size() - from;
   } else {
-    tail >>= 8 * (from - fragment.size());
+    tailFrom = from - fragment.size();
   }
-  if constexpr (std::endian::native == std::endian::big) tail = __builtin_bswap64(tail);
-  std::memcpy(to, &tail, sizeof tail);
+  std::memcpy(to, piece.tail().data() + tailFrom, kTailReadAhead);
 }
 
 /// A character's display columns, asked of the library once a run for each
@@ -263,13 +189,13 @@ void writeChunksUtf8(FlowWriter& flow, Console& console, std::string_view text) 
 /// A piece of UTF-8 text through its chunk loop: the fragment, its first
 /// character upper-cased by its simple mapping when the piece is
 /// capitalised, and the tail.
-[[gnu::noinline]] void writeWrappingUtf8(FlowWriter& flow, Console& console, const PieceText& piece) {
+[[gnu::noinline]] void writeWrappingUtf8(FlowWriter& flow, Console& console, const PieceView& piece) {
   const std::string_view fragment = piece.fragment();
   // Room for a capital longer than its small letter.
   char text[kMaxPieceLength + 4];
   std::size_t size = 0;
   std::size_t rest = 0;
-  if (piece.capitalised() && !fragment.empty()) {
+  if (piece.capital() && !fragment.empty()) {
     const Utf8Char first = utf8CharAt(fragment, 0);
     if (first.wellFormed) {
       size = encodeUtf8(unicodeUpper(first.code), text);
@@ -278,15 +204,14 @@ void writeChunksUtf8(FlowWriter& flow, Console& console, std::string_view text) 
   }
   std::memcpy(text + size, fragment.data() + rest, fragment.size() - rest);
   size += fragment.size() - rest;
-  std::memcpy(text + size, piece.tail().bytes.data(), piece.tail().size);
-  size += piece.tail().size;
+  std::memcpy(text + size, piece.tail().data(), piece.tail().size());
+  size += piece.tail().size();
   writeChunksUtf8(flow, console, std::string_view(text, size));
 }
 
 /// The piece through the chunk loop, from a copy of its bytes.
-[[gnu::noinline]] void writeWrapping(FlowWriter& flow, Console& console, const PieceText& piece) {
-  // Not cleared: the bytes after the piece are read, never written out.
-  char text[kMaxPieceLength + Output::kReadAhead];
+[[gnu::noinline]] void writeWrapping(FlowWriter& flow, Console& console, const PieceView& piece) {
+  char text[kMaxPieceLength];
   copyPiece(piece, text);
   writeChunks(flow, console, std::string_view(text, piece.size()));
 }
@@ -301,18 +226,17 @@ inline char* lineBreak(char* to, const std::string& indent) {
 /// The pieces that wrap take the chunk loop's way in bit operations when
 /// they are shorter than this: their spaces fit one word.
 constexpr std::size_t kShortPiece = 64;
-static_assert(kMaxSentencePieces * (kShortPiece + kShortPiece * (2 + kMaxIndent)) + kMaxPieceLength <=
+static_assert(kMaxPiecesAtOnce * (kShortPiece + kShortPiece * (2 + kMaxIndent)) + kMaxPieceLength <=
                   Output::kBlockSize,
               "a sentence's short pieces and their line breaks fit the output's room");
 
 /// The spaces among the bytes of a piece shorter than kShortPiece, one bit
 /// a byte, read where the piece comes from, and bit `covered` for the
 /// closing space.
-inline std::uint64_t pieceSpaces(const PieceText& piece, std::size_t covered) {
+inline std::uint64_t pieceSpaces(const PieceView& piece, std::size_t covered) {
   const std::string_view fragment = piece.fragment();
-  const std::uint64_t tail = piece.tail().bits;
   std::uint64_t tailSpaces = 0;
-  for (unsigned i = 0; i < 7; ++i) tailSpaces |= std::uint64_t{((tail >> (8 * i)) & 0xff) == ' '} << i;
+  for (unsigned i = 0; i < 7; ++i) tailSpaces |= std::uint64_t{piece.tail().data()[i] == ' '} << i;
   // Bits past `covered` may be set: no search goes past that one.
   const std::size_t n = fragment.size();
   return (spacesIn64(fragment.data()) & ((std::uint64_t{1} << n) - 1)) | tailSpaces << n |
@@ -338,7 +262,7 @@ struct Wrapped {
 /// comes from: whole, and again after each break, over the bytes that the
 /// break moved on.
 [[gnu::noinline]] Wrapped wrapShortPiece(FlowWriter& flow, std::uint32_t column, std::ptrdiff_t maxColumn,
-                                         const PieceText& piece, std::size_t covered, char* to) {
+                                         const PieceView& piece, std::size_t covered, char* to) {
   const std::string& indent = flow.indentText;
   const std::uint64_t spaces = pieceSpaces(piece, covered);
   std::ptrdiff_t origin = -static_cast<std::ptrdiff_t>(column);
@@ -370,8 +294,8 @@ struct Wrapped {
 }
 
 /// The pieces, the first at `start` and the rest inside the sentence, after
-/// any colour code (at most kMaxSentencePieces, not with plain lines on).
-void writePieces(FlowWriter& flow, Console& console, PieceStart start, std::span<const PieceText> pieces) {
+/// any colour code (at most kMaxPiecesAtOnce, not with plain lines on).
+void writePieces(FlowWriter& flow, Console& console, PieceStart start, std::span<const PieceView> pieces) {
   const TerminalSettings& s = console.settings;
   Output& out = console.out;
   // Line ends that a terminal sees at once, or that may pause, take the
@@ -383,20 +307,19 @@ void writePieces(FlowWriter& flow, Console& console, PieceStart start, std::span
   // cursor, which is moved on once for all of them; the column is kept here meanwhile. (A
   // store of a byte might change anything a pointer leads to: the compiler
   // would read everything again after each.)
-  static_assert((kMaxSentencePieces + 1) * kMaxPieceLength <= Output::kBlockSize,
+  static_assert((kMaxPiecesAtOnce + 1) * kMaxPieceLength <= Output::kBlockSize,
                 "a sentence's pieces fit the room at the output's cursor");
   const std::uint32_t maxColumn = s.maxColumn;
   std::uint32_t column = flow.column;
   char* begin = out.cursor();
   char* to = begin;
-  for (const PieceText& piece : pieces) {
+  for (const PieceView& piece : pieces) {
     // The piece's length up to a final space, where the closing space goes,
-    // from the tail when there is one: its last byte is the highest.
-    const std::string_view fragment = piece.fragment();
-    const Tail& tail = piece.tail();
-    const std::size_t size = fragment.size() + tail.size;
-    std::size_t covered = fragment.size() + tail.covers;
-    if (tail.size == 0 && covered > 1 && fragment.back() == ' ') [[unlikely]]
+    // from the tail when there is one.
+    const std::string_view fragment = piece.fragment(), tail = piece.tail();
+    const std::size_t size = piece.size();
+    std::size_t covered = size - (!tail.empty() && tail.back() == ' ');
+    if (tail.empty() && covered > 1 && fragment.back() == ' ') [[unlikely]]
       covered = size - 1;
     // Columns 0 and 1 take the chunk loop (a space one byte on, or a first
     // one, would be skipped), and so do the empty piece and a lone space
@@ -428,7 +351,7 @@ void writePieces(FlowWriter& flow, Console& console, PieceStart start, std::span
 
 }  // namespace
 
-void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, const PieceText& piece) {
+void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, const PieceView& piece) {
   const TerminalSettings& s = console.settings;
   setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
   // With plain lines the output holds the spaces that may end a line,
@@ -442,15 +365,15 @@ void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, const Pi
       writeWrapping(flow, console, piece);
     return;
   }
-  writePieces(flow, console, start, std::span<const PieceText>(&piece, 1));
+  writePieces(flow, console, start, std::span<const PieceView>(&piece, 1));
 }
 
-void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::span<const PieceText> pieces) {
+void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::span<const PieceView> pieces) {
   // With colours on, every piece has its colour code before it. (More
   // pieces than a sentence has would not fit the room at the cursor.)
   const TerminalSettings& s = console.settings;
-  if (s.coloursOn || console.plain || console.utf8 || pieces.size() > kMaxSentencePieces) [[unlikely]] {
-    for (const PieceText& piece : pieces) {
+  if (s.coloursOn || console.plain || console.utf8 || pieces.size() > kMaxPiecesAtOnce) [[unlikely]] {
+    for (const PieceView& piece : pieces) {
       writeFlowing(flow, console, start, piece);
       start = PieceStart::Inner;
     }

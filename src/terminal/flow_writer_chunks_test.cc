@@ -1,10 +1,10 @@
-// The FlowWriter writes whole runs of chunks at once, a piece that ends
-// before the wrapping column straight from its parts, and a short piece
-// that wraps by its bit mask of spaces; here it is held to the
-// byte-at-a-time reading of its rules on many random pieces, sentences and
-// settings, the edge columns 0 and 1 and the tiny wrapping columns among
-// them, and its sentence at a time to its piece at a time where colours
-// and pauses come in.
+// Beside its chunk loop, the FlowWriter copies a piece that ends before the
+// wrapping column straight from its parts, and wraps a short piece by its
+// bit mask of spaces; here all three are held to the byte-at-a-time
+// reading of the rules on many random pieces, sentences and settings, the
+// edge columns 0 and 1 and the tiny wrapping columns among them, and its
+// sentence at a time to its piece at a time where colours and pauses come
+// in.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -80,7 +80,7 @@ std::string randomPiece(std::mt19937& rng) {
 /// random bytes, a tail from a table and a capital now and then, as the
 /// composer makes them; `text` gets the piece's bytes as they read.
 struct RandomParts {
-  PieceText operator()(std::mt19937& rng, std::string& text) {
+  PieceView operator()(std::mt19937& rng, std::string& text) {
     static constexpr Tail kTails[] = {"", " ", ", ", ". ", "... ", "x", "ab c", " q", "  ", "abcdefg"};
     std::string around(97, 'y');
     for (char& c : around) c = std::uniform_int_distribution<int>(0, 2)(rng) == 0 ? ' ' : 'y';
@@ -88,7 +88,7 @@ struct RandomParts {
     const std::size_t at = std::uniform_int_distribution<std::size_t>(0, kPhraseLength - fragment.size())(rng);
     const Tail& tail = kTails[std::uniform_int_distribution<std::size_t>(0, std::size(kTails) - 1)(rng)];
     const bool capitalise = std::uniform_int_distribution<int>(0, 2)(rng) == 0;
-    text = fragment + std::string(tail.bytes.data(), tail.size);
+    text = fragment + std::string(tail.text());
     if (capitalise && !fragment.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     return make(around, fragment, at, tail, capitalise);
   }
@@ -104,7 +104,7 @@ struct SideBySide {
     reference.indent = flow.indentText;
   }
   /// Writes the piece through both; text is its bytes as they read.
-  void write(PieceStart start, const PieceText& piece, std::string_view text) {
+  void write(PieceStart start, const PieceView& piece, std::string_view text) {
     writeFlowing(flow, console, start, piece);
     reference.write(settings, start, text);
   }
@@ -134,7 +134,7 @@ std::string randomWords(std::mt19937& rng) {
 /// their leading, doubled and trailing spaces and their empty pieces.
 class RandomSentence {
  public:
-  std::span<const PieceText> operator()(std::mt19937& rng, bool odd, std::vector<std::string>& texts) {
+  std::span<const PieceView> operator()(std::mt19937& rng, bool odd, std::vector<std::string>& texts) {
     static constexpr Tail kTails[] = {"", " ", ", ", ". ", "... ", "! "};
     const std::size_t count = std::uniform_int_distribution<std::size_t>(1, kMaxSentencePieces)(rng);
     texts.assign(count, "");
@@ -145,7 +145,7 @@ class RandomSentence {
       }
       const std::string fragment = randomWords(rng);
       const Tail& tail = kTails[std::uniform_int_distribution<std::size_t>(0, std::size(kTails) - 1)(rng)];
-      texts[i] = fragment + std::string(tail.bytes.data(), tail.size);
+      texts[i] = fragment + std::string(tail.text());
       if (i == 0 && !fragment.empty()) texts[i][0] = static_cast<char>(std::toupper(static_cast<unsigned char>(fragment[0])));
       pieces_[i] = parts_[i].make("y y", fragment, kPhraseLength - fragment.size(), tail, i == 0);
     }
@@ -154,7 +154,7 @@ class RandomSentence {
 
  private:
   std::array<RandomParts, kMaxSentencePieces> parts_;
-  std::array<PieceText, kMaxSentencePieces> pieces_;
+  std::array<PieceView, kMaxSentencePieces> pieces_;
 };
 
 TEST(FlowWriterChunks, SentencesAsOneByteAtATime) {
@@ -167,7 +167,7 @@ TEST(FlowWriterChunks, SentencesAsOneByteAtATime) {
     RandomSentence makeSentence;
     std::vector<std::string> texts;
     for (int i = 0; i < 40; ++i) {
-      const std::span<const PieceText> pieces = makeSentence(rng, round % 3 == 0, texts);
+      const std::span<const PieceView> pieces = makeSentence(rng, round % 3 == 0, texts);
       const PieceStart start = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? PieceStart::Paragraph
                                                                                   : PieceStart::Sentence;
       writeSentence(run.flow, run.console, start, pieces);
@@ -205,7 +205,7 @@ TEST(FlowWriterChunks, SentencesAsPieceByPieceWithColoursAndPauses) {
     RandomSentence makeSentence;
     std::vector<std::string> texts;
     for (int i = 0; i < 30; ++i) {
-      const std::span<const PieceText> pieces = makeSentence(rng, round % 2 == 1, texts);
+      const std::span<const PieceView> pieces = makeSentence(rng, round % 2 == 1, texts);
       const PieceStart start = i % 4 == 0 ? PieceStart::Paragraph : PieceStart::Sentence;
       writeSentence(whole.flow, whole.console, start, pieces);
       for (std::size_t k = 0; k < pieces.size(); ++k)
@@ -227,7 +227,7 @@ TEST(FlowWriterChunks, PiecesFromTheirPartsAsOneByteAtATime) {
     RandomParts makePiece;
     for (int i = 0; i < 80; ++i) {
       std::string text;
-      const PieceText piece = makePiece(rng, text);
+      const PieceView piece = makePiece(rng, text);
       ASSERT_EQ(piece.size(), text.size());
       PieceStart start = PieceStart::Inner;
       if (std::uniform_int_distribution<int>(0, 3)(rng) == 0)

@@ -119,14 +119,6 @@ std::unique_ptr<DirectoryListing> HostFileTree::openDirectory(const std::string&
   return std::make_unique<HostListing>(path, std::move(names));
 }
 
-int HostFileTree::openError(const std::string& path, std::string_view name) {
-  const int handle = jabberix_host_open(path.data(), path.size());
-  if (handle < 0) return -handle;
-  const int closed = jabberix_host_close(handle);
-  if (closed < 0) throw IoFailure{"close " + std::string(name), -closed};
-  return 0;
-}
-
 std::unique_ptr<ByteSource> HostFileTree::openFile(const std::string& path, std::string_view name, int* error) {
   const int handle = jabberix_host_open(path.data(), path.size());
   if (handle < 0) {

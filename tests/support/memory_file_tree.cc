@@ -221,16 +221,11 @@ std::unique_ptr<DirectoryListing> MemoryFileTree::openDirectory(const std::strin
   return std::make_unique<Listing>(*this, node);
 }
 
-int MemoryFileTree::openError(const std::string& path, std::string_view) {
+std::unique_ptr<ByteSource> MemoryFileTree::openFile(const std::string& path, std::string_view, int* error) {
   std::size_t node = 0;
-  if (int e = walk(path, true, &node); e != 0) return e;
-  return nodes_[node].readable ? 0 : EACCES;
-}
-
-std::unique_ptr<ByteSource> MemoryFileTree::openFile(const std::string& path, std::string_view name, int* error) {
-  std::size_t node = 0;
-  *error = openError(path, name);
-  if (*error != 0 || walk(path, true, &node) != 0) return nullptr;
+  *error = walk(path, true, &node);
+  if (*error == 0 && !nodes_[node].readable) *error = EACCES;
+  if (*error != 0) return nullptr;
   // As Linux opens it: a file that is not a regular one is let go again.
   const Node& n = nodes_[node];
   if (n.type != Type::File) {

@@ -1,6 +1,6 @@
 // Pieces for the FlowWriter's tests and benchmarks, made the one way the
 // program makes them: the text in a phrase block with the store's room to
-// read after it, through the PieceBuffer, so that what runs is the writer's
+// read after it, through makePiece(), so that what runs is the writer's
 // own path with its read-ahead.
 #pragma once
 
@@ -9,18 +9,18 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "babble/piece_buffer.h"
+#include "babble/pieces.h"
 
 namespace jabberix::test_support {
 
 class PieceMaker {
  public:
   /// A piece of at most kPhraseLength bytes; valid until the next call.
-  PieceText operator()(std::string_view text) {
+  PieceView operator()(std::string_view text) {
     if (text.size() > kPhraseLength) throw std::length_error("a piece holds at most a phrase");
     block_.fill('x');
     std::memcpy(block_.data(), text.data(), text.size());
-    return PieceBuffer().make(PickedFragment{{block_.data(), text.size()}, block_.data()}, kNoTail, false);
+    return makePiece(PickedFragment{{block_.data(), text.size()}, block_.data()}, kNoTail, false);
   }
 
  private:
@@ -34,12 +34,12 @@ class PartsMaker {
  public:
   /// `around` fills the block around the fragment; the tail must outlive
   /// the piece. Valid until the next call.
-  PieceText operator()(std::string_view around, std::string_view fragment, std::size_t at, const Tail& tail,
+  PieceView operator()(std::string_view around, std::string_view fragment, std::size_t at, const Tail& tail,
                        bool capitalise) {
     if (at + fragment.size() > kPhraseLength) throw std::length_error("a fragment lies in its phrase block");
     for (std::size_t i = 0; i < block_.size(); ++i) block_[i] = around.empty() ? 'x' : around[i % around.size()];
     std::memcpy(block_.data() + at, fragment.data(), fragment.size());
-    return PieceBuffer().make(PickedFragment{{block_.data() + at, fragment.size()}, block_.data()}, tail, capitalise);
+    return makePiece(PickedFragment{{block_.data() + at, fragment.size()}, block_.data()}, tail, capitalise);
   }
 
  private:
