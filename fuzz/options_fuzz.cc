@@ -301,7 +301,7 @@ void checkPlainRun(const std::vector<std::string>& arguments, const std::string&
   bool mistake = std::any_of(problems.begin(), problems.end(),
                              [](const std::string& m) { return m.starts_with("File not found: "); });
   for (const std::string& line : told)
-    if (line.find("; the text from here on is passed over") == std::string::npos) mistake = true;
+    if (!line.ends_with("; the text from here on is passed over")) mistake = true;
   const int expectedStatus = status == 0 && mistake ? 1 : status;
   if (plainStatus != expectedStatus)
     violation("--plain: the exit status is not the run's, or 1 after a mistake", std::to_string(plainStatus));
