@@ -47,6 +47,31 @@ jabberix_layer(store BELOW platform)
 jabberix_layer(terminal BELOW platform)
 jabberix_layer(babble BELOW store terminal)
 jabberix_layer(driver BELOW babble)
+
+# The Unicode properties of --utf8 come from utf8proc (Debian's
+# libutf8proc-dev). Where that cannot link (the WebAssembly build) the
+# option is off, and util/unicode.cc has ASCII stand-ins instead.
+if(EMSCRIPTEN)
+  set(jabberix_utf8proc_default OFF)
+else()
+  set(jabberix_utf8proc_default ON)
+endif()
+option(JABBERIX_UTF8PROC "Take the Unicode properties of --utf8 from utf8proc" ${jabberix_utf8proc_default})
+if(JABBERIX_UTF8PROC)
+  find_path(UTF8PROC_INCLUDE_DIR utf8proc.h)
+  # A program linked statically takes the archive.
+  if(JABBERIX_STATIC_RUNTIME)
+    find_library(UTF8PROC_LIBRARY NAMES libutf8proc.a utf8proc)
+  else()
+    find_library(UTF8PROC_LIBRARY NAMES utf8proc)
+  endif()
+  if(NOT UTF8PROC_INCLUDE_DIR OR NOT UTF8PROC_LIBRARY)
+    message(FATAL_ERROR "utf8proc not found: install libutf8proc-dev (tools/setup build)")
+  endif()
+  target_include_directories(jabberix_util SYSTEM PRIVATE "${UTF8PROC_INCLUDE_DIR}")
+  target_link_libraries(jabberix_util PUBLIC "${UTF8PROC_LIBRARY}")
+  target_compile_definitions(jabberix_util PRIVATE JABBERIX_HAVE_UTF8PROC=1)
+endif()
 target_compile_definitions(jabberix_driver PUBLIC JABBERIX_VERSION="${PROJECT_VERSION}")
 
 # The portable core, for a platform of another kind to link; and the core

@@ -255,8 +255,16 @@ RunOutput parseRunOutput(std::string_view out, bool truncated) {
   if (!startsWith(line, "Phrases:     ") || !canonicalNumber(std::string_view(line).substr(13), run.phraseCount))
     violation("the phrase-count line", shown(line));
   if (!cur.line(line)) return cut();
-  if (!startsWith(line, "Lines to go: ") || !canonicalNumber(std::string_view(line).substr(13), run.linesToGo))
-    violation("the lines-to-go line", shown(line));
+  // The line budget, or the budget of the command line in its place.
+  bool budgetLine = false;
+  for (std::string_view label : {"Lines to go: ", "Words to go: ", "Sentences to go: ", "Paragraphs to go: "}) {
+    if (startsWith(line, label)) {
+      budgetLine = canonicalNumber(std::string_view(line).substr(label.size()), run.linesToGo) &&
+                   (label == "Lines to go: " || run.linesToGo >= 1);
+      run.budgetUnit = label.substr(0, label.find(' '));
+    }
+  }
+  if (!budgetLine) violation("the lines-to-go line", shown(line));
   if (!cur.line(line)) return cut();
   if (!line.empty()) violation("the status block's last line is not empty", shown(line));
   run.babble = std::string(cur.rest());

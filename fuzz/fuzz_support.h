@@ -116,7 +116,8 @@ struct RunOutput {
   bool statusBlock = false;           ///< babble mode: the status block was written
   std::int64_t bytesUsed = 0;
   std::int64_t phraseCount = 0;
-  std::int64_t linesToGo = 0;
+  std::int64_t linesToGo = 0;         ///< or words, sentences, paragraphs to go
+  std::string budgetUnit;             ///< "Lines", "Words", "Sentences" or "Paragraphs"
   std::string babble;                 ///< everything after the status block
   bool cut = false;                   ///< the output ended before the layout did
 };

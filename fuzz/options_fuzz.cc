@@ -1,7 +1,9 @@
 // The option processor and option scripts, in whole runs.
 //
 // Input: up to three sections separated by "%%\n". The first holds the
-// command-line arguments, one a line; the second is the text of the option
+// command-line arguments, one a line, taken apart as the program's command
+// line is (so the long options of the option table, --utf8 and the budgets
+// among them, set what they set); the second is the text of the option
 // script S (reach it with /SCS, or load it with /FS); the
 // third is standard input (a script read with /SC and an empty name, the
 // sentences of /INPUT, and the keys at pauses). The files are a tree in
@@ -26,12 +28,14 @@
 #include <string>
 #include <vector>
 
+#include "driver/command_line.h"
 #include "driver/option_table.h"
 #include "driver/options.h"
 #include "driver/program.h"
 #include "fuzz_support.h"
 #include "support/scripted_platform.h"
 #include "util/strings.h"
+#include "util/utf8.h"
 
 namespace jabberix::fuzz {
 namespace {
@@ -198,6 +202,15 @@ void checkOptionTable(const std::vector<std::string>& options) {
   FUZZ_CHECK(platform.written().empty(), "setting a value writes nothing");
 }
 
+bool wellFormedUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Char c = utf8CharAt(text, at);
+    if (!c.wellFormed) return false;
+    at += c.size;
+  }
+  return true;
+}
+
 std::size_t countOf(std::string_view text, std::string_view word) {
   std::string lower(text);
   for (char& c : lower)
@@ -272,14 +285,14 @@ bool tellsProblem(std::string_view line, std::string_view message) {
 /// with status 1 instead of 0.
 void checkPlainRun(const std::vector<std::string>& arguments, const std::string& script, const std::string& input,
                    std::uint32_t seed, const std::string& out, const RunOutput& run, int status,
-                   const std::string& errors) {
+                   const std::string& errors, const LongSettings& longSettings) {
   if (run.cut || findEither(out, '\x1b', '\x03') != std::string::npos ||
       out.find(kPrompt) != std::string::npos)
     return;
   ScriptedPlatform platform(seed, input);
   layOutFiles(platform, script);
   platform.failWritesAfter = kOutputCap;
-  const int plainStatus = runProgram(platform, arguments, NotionalHeap::kDefaultSize, true);
+  const int plainStatus = runProgram(platform, arguments, NotionalHeap::kDefaultSize, true, longSettings);
   const std::string& plain = platform.written();
   std::vector<std::string> problems;
   for (const std::string& m : run.messages)
@@ -288,7 +301,7 @@ void checkPlainRun(const std::vector<std::string>& arguments, const std::string&
   bool mistake = std::any_of(problems.begin(), problems.end(),
                              [](const std::string& m) { return m.starts_with("File not found: "); });
   for (const std::string& line : told)
-    if (line.find("; the text from here on is passed over") == std::string::npos) mistake = true;
+    if (!line.ends_with("; the text from here on is passed over")) mistake = true;
   const int expectedStatus = status == 0 && mistake ? 1 : status;
   if (plainStatus != expectedStatus)
     violation("--plain: the exit status is not the run's, or 1 after a mistake", std::to_string(plainStatus));
@@ -334,8 +347,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // limit stops it: a sound but slow run that says nothing new.
   if (countOf(parts[1], "/sc") > 1) return -1;
 
-  std::vector<std::string> arguments = linesOf(parts[0], '\n', '\n');
-  for (std::string& a : arguments) std::erase(a, '\r');
+  std::vector<std::string> words = linesOf(parts[0], '\n', '\n');
+  for (std::string& a : words) std::erase(a, '\r');
+  std::vector<const char*> argv = {"jabberix"};
+  for (const std::string& w : words) argv.push_back(w.c_str());
+  const CommandLine commandLine = parseCommandLine(static_cast<int>(argv.size()), argv.data());
+  // A mistake of the command line is one line and stops the run there.
+  if (!commandLine.error.empty()) {
+    FUZZ_CHECK(commandLine.error.starts_with("jabberix: ") && commandLine.error.find('\n') == std::string::npos,
+               "a mistake of the command line is one line");
+    return 0;
+  }
+  const std::vector<std::string>& arguments = commandLine.options;
+  const LongSettings& longSettings = commandLine.settings;
   for (const std::string& a : arguments) checkNumberReading(a);
   std::vector<std::string> scriptLines = linesOf(parts[1], '\r', '\n');
   for (std::string& line : scriptLines) {
@@ -348,7 +372,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ScriptedPlatform platform(static_cast<std::uint32_t>(size) * 2654435761u, parts[2]);
   layOutFiles(platform, parts[1]);
   platform.failWritesAfter = kOutputCap;
-  const int status = runProgram(platform, arguments);
+  const int status = runProgram(platform, arguments, NotionalHeap::kDefaultSize, false, longSettings);
   const std::string& out = platform.written();
 
   // Complaints about the options may come first; the report of output cut
@@ -378,7 +402,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(run.bytesUsed == 81 * run.phraseCount, "81 bytes used a phrase");
     checkBabbleTail(run);
   }
+  if (run.statusBlock && !run.cut && longSettings.budgetUnit != BudgetUnit::Lines) {
+    const char* units[] = {"Lines", "Words", "Sentences", "Paragraphs"};
+    FUZZ_CHECK(run.budgetUnit == units[static_cast<int>(longSettings.budgetUnit)], "the status block names the budget");
+    FUZZ_CHECK(run.linesToGo == longSettings.budget, "the status block's budget is the command line's");
+  }
+  if (longSettings.utf8 && run.statusBlock && !run.cut && wellFormedUtf8(parts[1]) && wellFormedUtf8(parts[2]) &&
+      findEither(run.babble, '\x1b', '\x03') == std::string::npos)
+    FUZZ_CHECK(wellFormedUtf8(run.babble), "--utf8 on well-formed UTF-8 writes well-formed UTF-8");
   checkPlainRun(arguments, parts[1], parts[2], static_cast<std::uint32_t>(size) * 2654435761u, out, run, status,
-                platform.errors);
+                platform.errors, longSettings);
   return 0;
 }

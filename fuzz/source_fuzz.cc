@@ -2,7 +2,10 @@
 //
 // Input: the text of a source file. It is laid out as SRC in a tree in
 // memory and loaded twice: "/FSRC /TEST" with the whole heap, and "/R /FSRC /TEST"
-// with a heap of only a few blocks, so that memory runs short.
+// with a heap of only a few blocks, so that memory runs short. Both are
+// loaded again with --utf8: on ASCII text the output is the same; on
+// well-formed UTF-8 every phrase is well-formed and at most 80 bytes, and
+// under /R made of letters, marks and spaces only.
 //
 // Invariants: status 0; on standard error at most the one line that tells
 // of text passed over, and the one that tells of lines cut at 255 bytes,
@@ -27,6 +30,7 @@
 #include "fuzz_support.h"
 #include "support/scripted_platform.h"
 #include "util/strings.h"
+#include "util/utf8.h"
 
 namespace jabberix::fuzz {
 namespace {
@@ -163,10 +167,56 @@ void checkLoad(std::string_view text, bool strip, std::uint32_t heap) {
 }  // namespace
 }  // namespace jabberix::fuzz
 
+namespace jabberix::fuzz {
+namespace {
+
+bool wellFormedUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Char c = utf8CharAt(text, at);
+    if (!c.wellFormed) return false;
+    at += c.size;
+  }
+  return true;
+}
+
+void checkUtf8Load(std::string_view text, bool strip, std::uint32_t heap) {
+  std::vector<std::string> arguments = {"/FSRC", "/TEST"};
+  if (strip) arguments.insert(arguments.begin(), "/R");
+  std::string outputs[2];
+  for (bool utf8 : {false, true}) {
+    ScriptedPlatform platform(7, "");
+    platform.memoryFiles().file("SRC", text);
+    LongSettings settings;
+    settings.utf8 = utf8;
+    runProgram(platform, arguments, heap, false, settings);
+    outputs[utf8] = platform.written();
+  }
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+  if (ascii && outputs[0] != outputs[1]) violation("--utf8 changed a load of ASCII text", shown(outputs[1], 2000));
+  if (!wellFormedUtf8(text)) return;
+  const RunOutput run = parseRunOutput(outputs[1], false);
+  for (const std::string& phrase : run.phrases) {
+    if (phrase.size() > 80 || !wellFormedUtf8(phrase))
+      violation("--utf8: a phrase that is not well-formed UTF-8 of at most 80 bytes", shown(phrase));
+    if (!strip) continue;
+    for (std::size_t at = 0; at < phrase.size();) {
+      const Utf8Char c = utf8CharAt(phrase, at);
+      if (c.code != ' ' && !isUnicodeLetterOrMark(c.code) && phrase != kBuiltIn1 && phrase != kBuiltIn2)
+        violation("--utf8 /R: a phrase holds what is no letter, mark or space", shown(phrase));
+      at += c.size;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace jabberix::fuzz
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace jabberix::fuzz;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   checkLoad(text, false, 655360);
   checkLoad(text, true, static_cast<std::uint32_t>(162 + 81 * (size % 16) + (size / 16) % 2));
+  checkUtf8Load(text, false, 655360);
+  checkUtf8Load(text, true, static_cast<std::uint32_t>(162 + 81 * (size % 16) + (size / 16) % 2));
   return 0;
 }

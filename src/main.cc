@@ -37,7 +37,8 @@ int run(int argc, char** argv) {
   if (line.help) return printInfo(jabberix::usageText());
   if (line.version) return printInfo(std::string("jabberix ") + JABBERIX_VERSION + "\n");
   jabberix::LinuxPlatform platform(line.seed);
-  return jabberix::runProgram(platform, line.options, jabberix::NotionalHeap::kDefaultSize, line.plain);
+  return jabberix::runProgram(platform, line.options, jabberix::NotionalHeap::kDefaultSize, line.plain,
+                               line.settings);
 }
 
 }  // namespace

@@ -236,12 +236,13 @@ TEST(Complaints, StandardInputFillingTheStoreIsNamedByItsLine) {
   EXPECT_NE(run.out.find("\r\n6000: (0) First\r\n"), std::string::npos);
 }
 
+// Not in the sanitizer build: the undefined-behaviour sanitizer's vptr check
+// wants a pipe of its own to test memory, and with no descriptor left calls
+// every object invalid (docs/failures.md).
+#if !JABBERIX_ADDRESS_SANITIZER
 TEST(Complaints, WithOneOrTwoDescriptorsBesidesTheStandardOnesARunIsAsWithMore) {
   // Each file is let go before the next is opened, so one descriptor is
-  // enough, and two for a source loaded from a script. (The undefined-
-  // behaviour sanitizer's vptr check wants a pipe of its own to test memory,
-  // and with no descriptor left calls every object invalid.)
-  if (jabberix::test_support::kAddressSanitizer) GTEST_SKIP() << "the sanitizer's vptr check needs descriptors";
+  // enough, and two for a source loaded from a script.
   TempDir dir;
   dir.file("stdin", "");
   dir.file("a.txt", linesOfOneWord(3));
@@ -260,6 +261,7 @@ TEST(Complaints, WithOneOrTwoDescriptorsBesidesTheStandardOnesARunIsAsWithMore) 
     EXPECT_EQ(few.err, "");
   }
 }
+#endif
 
 TEST(Complaints, OpeningsThatFailForWantOfDescriptorsGiveTheSystemsReason) {
   // Three nested scripts hold three descriptors; with room for six, the

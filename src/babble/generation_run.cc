@@ -9,7 +9,19 @@ namespace jabberix {
 
 namespace {
 
-void writeStatusBlock(const PhraseStore& store, Console& console, std::uint32_t memoryBaseline) {
+/// The last line of the status block: the budget in force.
+std::string budgetLine(const TerminalSettings& s, const BabbleSettings& settings) {
+  switch (settings.budgetUnit) {
+    case BudgetUnit::Words: return "Words to go: " + std::to_string(settings.budget);
+    case BudgetUnit::Sentences: return "Sentences to go: " + std::to_string(settings.budget);
+    case BudgetUnit::Paragraphs: return "Paragraphs to go: " + std::to_string(settings.budget);
+    case BudgetUnit::Lines: break;
+  }
+  return "Lines to go: " + std::to_string(s.lineBudget);
+}
+
+void writeStatusBlock(const PhraseStore& store, Console& console, const BabbleSettings& settings,
+                      std::uint32_t memoryBaseline) {
   const TerminalSettings& s = console.settings;
   Output& out = console.out;
   out.lineEnd();
@@ -22,19 +34,45 @@ void writeStatusBlock(const PhraseStore& store, Console& console, std::uint32_t 
   out.lineEnd();
   out.write("Phrases:     " + std::to_string(store.count()));
   out.lineEnd();
-  out.write("Lines to go: " + std::to_string(s.lineBudget));
+  out.write(budgetLine(s, settings));
   out.lineEnd();
   out.lineEnd();
 }
 
 std::uint8_t tickLow(Platform& platform) { return static_cast<std::uint8_t>(platform.timerTicks()); }
 
+/// Sentences until the budget of words, sentences or paragraphs is spent,
+/// or a quit key ends the babble. A sentence that would open the paragraph
+/// after the last is drawn but not written.
+void babbleToBudget(PhraseStore& store, RandomSource& random, FlowWriter& flow, Console& console,
+                    const BabbleSettings& settings) {
+  const auto budget = static_cast<std::uint32_t>(settings.budget);
+  std::uint32_t spent = 0;
+  // The first paragraph opens with the run.
+  if (settings.budgetUnit == BudgetUnit::Paragraphs) spent = 1;
+  while (!flow.quit) {
+    const DrawnSentence sentence = drawSentence(store, random, settings.paragraphChance);
+    if (settings.budgetUnit == BudgetUnit::Paragraphs && opensParagraph(flow, sentence.start)) {
+      if (spent >= budget) break;
+      ++spent;
+    }
+    writeDrawnSentence(sentence, random, flow, console);
+    if (settings.budgetUnit == BudgetUnit::Words) {
+      // At most 8 * 40 words a sentence: no sum reaches the top of 32 bits.
+      spent += wordsIn(sentence);
+      if (spent >= budget) break;
+    } else if (settings.budgetUnit == BudgetUnit::Sentences) {
+      if (++spent >= budget) break;
+    }
+  }
+}
+
 }  // namespace
 
 void runBabble(PhraseStore& store, RandomSource& random, FlowWriter& flow, Console& console,
                const BabbleSettings& settings, std::uint32_t memoryBaseline) {
   const TerminalSettings& s = console.settings;
-  if (!console.plain) writeStatusBlock(store, console, memoryBaseline);
+  if (!console.plain) writeStatusBlock(store, console, settings, memoryBaseline);
 
   flow.indentText.assign(
       settings.indentWidth > 0 ? std::min<std::size_t>(kMaxIndent, static_cast<std::size_t>(settings.indentWidth)) : 0,
@@ -51,7 +89,12 @@ void runBabble(PhraseStore& store, RandomSource& random, FlowWriter& flow, Conso
     } while (tickLow(console.platform) == tickSnapshot);
   }
 
-  while (flow.linesWritten < s.lineBudget) composeSentence(store, random, flow, console, settings.paragraphChance);
+  flow.quit = false;
+  if (settings.budgetUnit == BudgetUnit::Lines) {
+    while (flow.linesWritten < s.lineBudget) composeSentence(store, random, flow, console, settings.paragraphChance);
+  } else {
+    babbleToBudget(store, random, flow, console, settings);
+  }
 
   console.out.lineEnd();
   setColourRole(console, kRoleNormal, s.terminalMode);

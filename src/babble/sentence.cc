@@ -14,36 +14,66 @@ constexpr std::array<Tail, 13> kEndings = {"... ", ". ", ". ", "! ", "? ", ", ",
 constexpr Tail kCommaJoiner(", ");
 constexpr Tail kSpaceJoiner(" ");
 constexpr Tail kNoTail{};
-/// The most inner fragments a sentence has.
-constexpr unsigned kMaxInner = 7;
 
-}  // namespace
-
-void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow, Console& console,
-                     std::uint16_t paragraphChance) {
+// The draws and the writing, inlined into each of their users: the babble of
+// a line budget draws and writes every sentence in one call.
+[[gnu::always_inline]] inline DrawnSentence draw(PhraseStore& store, RandomSource& random,
+                                                 std::uint16_t paragraphChance) {
   // The draws in the order the rules make them (writing a piece draws
-  // nothing), then the pieces.
-  const unsigned fragmentCount = randomBelow(random, 3) == 0 ? randomBelow(random, 8) : randomBelow(random, 4);
-  std::array<PickedFragment, kMaxInner + 1> fragments;
-  fragments[0] = pickOpeningFragment(store, random);
+  // nothing).
+  DrawnSentence s;
+  s.innerCount = randomBelow(random, 3) == 0 ? randomBelow(random, 8) : randomBelow(random, 4);
+  s.fragments[0] = pickOpeningFragment(store, random);
   // The joiner is drawn only when an inner fragment follows the opening.
-  const Tail* joiner = &kNoTail;
-  if (fragmentCount > 0) joiner = randomBelow(random, 3) == 0 ? &kCommaJoiner : &kSpaceJoiner;
-  const PieceStart start = randomBelow(random, paragraphChance) == 0 ? PieceStart::Paragraph : PieceStart::Sentence;
+  s.joiner = &kNoTail;
+  if (s.innerCount > 0) s.joiner = randomBelow(random, 3) == 0 ? &kCommaJoiner : &kSpaceJoiner;
+  s.start = randomBelow(random, paragraphChance) == 0 ? PieceStart::Paragraph : PieceStart::Sentence;
   // Drawn in every sentence, also when no inner fragment takes it.
-  const Tail& ending = kEndings[randomBelow(random, kEndings.size())];
-  for (unsigned i = 1; i <= fragmentCount; ++i) {
-    fragments[i] = pickInnerFragment(store, random);
+  s.ending = &kEndings[randomBelow(random, kEndings.size())];
+  for (unsigned i = 1; i <= s.innerCount; ++i) {
+    s.fragments[i] = pickInnerFragment(store, random);
     // Every piece draws the paragraph odds; only the opening's are used.
     randomBelow(random, paragraphChance);
   }
+  return s;
+}
+
+[[gnu::always_inline]] inline void write(const DrawnSentence& s, RandomSource& random, FlowWriter& flow,
+                                         Console& console) {
   std::array<PieceView, kMaxSentencePieces> pieces;
   static_assert(kMaxInner + 1 <= kMaxSentencePieces, "a sentence's pieces go to the writer together");
-  pieces[0] = makePiece(fragments[0], *joiner, true);
-  for (unsigned i = 1; i <= fragmentCount; ++i)
-    pieces[i] = makePiece(fragments[i], i == fragmentCount ? ending : kSpaceJoiner, false);
-  writeSentence(flow, console, start, std::span<const PieceView>(pieces.data(), fragmentCount + 1));
+  pieces[0] = makePiece(s.fragments[0], *s.joiner, true);
+  for (unsigned i = 1; i <= s.innerCount; ++i)
+    pieces[i] = makePiece(s.fragments[i], i == s.innerCount ? *s.ending : kSpaceJoiner, false);
+  writeSentence(flow, console, s.start, std::span<const PieceView>(pieces.data(), s.innerCount + 1));
   stirSeed(random, console.platform);
+}
+
+}  // namespace
+
+DrawnSentence drawSentence(PhraseStore& store, RandomSource& random, std::uint16_t paragraphChance) {
+  return draw(store, random, paragraphChance);
+}
+
+void writeDrawnSentence(const DrawnSentence& s, RandomSource& random, FlowWriter& flow, Console& console) {
+  write(s, random, flow, console);
+}
+
+std::uint32_t wordsIn(const DrawnSentence& s) {
+  std::uint32_t words = 0;
+  for (unsigned i = 0; i <= s.innerCount; ++i) {
+    char before = ' ';
+    for (char c : s.fragments[i].text) {
+      words += (before == ' ') & (c != ' ');
+      before = c;
+    }
+  }
+  return words;
+}
+
+void composeSentence(PhraseStore& store, RandomSource& random, FlowWriter& flow, Console& console,
+                     std::uint16_t paragraphChance) {
+  write(draw(store, random, paragraphChance), random, flow, console);
 }
 
 }  // namespace jabberix

@@ -1,6 +1,7 @@
 // The words taken from the command line before the run starts: the long
-// options of the option table (--seed, --plain, --help or -h, --version), each
-// setting a field here. Everything else goes to the option processor.
+// options of the option table (--seed, --plain, --utf8, the budgets, --help
+// or -h, --version), each setting a field here. Everything else goes to the
+// option processor.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "driver/settings.h"
+
 namespace jabberix {
 
 struct CommandLine {
   std::optional<std::uint32_t> seed;  ///< --seed=N or --seed N
   bool plain = false;                 ///< --plain: the babble alone
+  LongSettings settings;              ///< --utf8 and the budgets
   bool help = false;
   bool version = false;
   std::string error;                  ///< one line for a bad --seed or an unknown long option; empty if fine

@@ -101,6 +101,57 @@ TEST(CommandLine, ABadSeedIsShownCutAndWithItsControlBytesEscaped) {
   }
 }
 
+TEST(CommandLine, BudgetsAndUtf8AreLongSettings) {
+  using U = BudgetUnit;
+  struct Case {
+    std::vector<std::string> words;
+    U unit;
+    std::int32_t budget;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {{"/MY5"}, U::Lines, 0, false},
+      {{"--words", "50"}, U::Words, 50, false},
+      {{"--words=1"}, U::Words, 1, false},
+      {{"--sentences=2147483647", "--utf8"}, U::Sentences, 2147483647, true},
+      {{"--paragraphs", "3", "/MY9"}, U::Paragraphs, 3, false},
+      // The last of the three holds.
+      {{"--paragraphs=3", "--words=8"}, U::Words, 8, false},
+      {{"--words=8", "--sentences", "4"}, U::Sentences, 4, false},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = parse(c.words);
+    SCOPED_TRACE(c.words[0]);
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(line.settings.budgetUnit, c.unit);
+    EXPECT_EQ(line.settings.budget, c.budget);
+    EXPECT_EQ(line.settings.utf8, c.utf8);
+  }
+  EXPECT_EQ(parse({"--paragraphs", "3", "/MY9"}).options, std::vector<std::string>{"/MY9"});
+}
+
+TEST(CommandLine, ABadBudgetIsAMistakeOfTheCommandLine) {
+  const std::string expected = ": expected a whole number from 1 to 2147483647";
+  struct Case {
+    std::vector<std::string> words;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--words=0"}, "jabberix: bad --words value \"0\"" + expected},
+      {{"--sentences", "2147483648"}, "jabberix: bad --sentences value \"2147483648\"" + expected},
+      {{"--paragraphs=-1"}, "jabberix: bad --paragraphs value \"-1\"" + expected},
+      {{"--words", "ten"}, "jabberix: bad --words value \"ten\"" + expected},
+      {{"--words="}, "jabberix: bad --words value \"\"" + expected},
+      {{"--paragraphs"}, "jabberix: --paragraphs needs a value: a whole number from 1 to 2147483647"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse(c.words).error, c.error);
+  // Through the program: status 2, one line on standard error, nothing else.
+  test_support::BinaryRun run = test_support::runBinary({"--sentences=0"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "jabberix: bad --sentences value \"0\"" + expected + "\n");
+}
+
 TEST(CommandLine, AnUnknownLongOptionIsAMistakeOfTheCommandLine) {
   // A misspelt name, a name in another case, a value the option does not
   // take: one line on standard error, nothing on standard output, status 2,
@@ -114,6 +165,7 @@ TEST(CommandLine, AnUnknownLongOptionIsAMistakeOfTheCommandLine) {
       {{"--vers"}, "--vers"},
       {{"--PLAIN", "/MY2"}, "--PLAIN"},
       {{"--plain=1"}, "--plain=1"},
+      {{"--utf8=1"}, "--utf8=1"},
       {{"--help=", "--help"}, "--help="},
       {{"--seedx=4"}, "--seedx=4"},
       {{"---"}, "---"},

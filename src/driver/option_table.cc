@@ -11,6 +11,15 @@ namespace {
 
 using Kind = OptionKind;
 
+/// The numbers of --words, --sentences and --paragraphs.
+constexpr NumberRange kBudgetRange{1, 2147483647u};
+
+/// A budget of the command line: the last one given holds.
+void setBudget(CommandLine& c, BudgetUnit unit, std::uint32_t n) {
+  c.settings.budgetUnit = unit;
+  c.settings.budget = static_cast<std::int32_t>(n);
+}
+
 // Help lines are kept to 79 columns with the 15 the usage puts before them.
 constexpr OptionRow kOptions[] = {
     {"/F", Kind::Name, [](ProgramState& s, std::string_view pattern) { loadFileSet(s.load, pattern); }, "pattern",
@@ -64,6 +73,23 @@ constexpr OptionRow kOptions[] = {
      "loading messages or status block, no colours, no pauses, lines\n"
      "ending in LF without trailing spaces; the messages of a\n"
      "problem go to standard error, each line begun \"jabberix: \""},
+    {"--utf8", Kind::LongSwitch, [](CommandLine& c, std::uint32_t) { c.settings.utf8 = true; }, "",
+     "the text is UTF-8: lines wrap at display columns, /R keeps\n"
+     "the letters of every script, a sentence's first letter is\n"
+     "upper-cased, no cut falls inside a character (default off)"},
+    {"--words", Kind::LongNumber,
+     [](CommandLine& c, std::uint32_t n) { setBudget(c, BudgetUnit::Words, n); }, "N",
+     "in place of /MY: end with the sentence that writes the Nth\n"
+     "word; N from 1 to 2147483647 (also --words=N)",
+     kBudgetRange},
+    {"--sentences", Kind::LongNumber,
+     [](CommandLine& c, std::uint32_t n) { setBudget(c, BudgetUnit::Sentences, n); }, "N",
+     "in place of /MY: write N sentences (also --sentences=N)", kBudgetRange},
+    {"--paragraphs", Kind::LongNumber,
+     [](CommandLine& c, std::uint32_t n) { setBudget(c, BudgetUnit::Paragraphs, n); }, "N",
+     "in place of /MY: write N paragraphs (also --paragraphs=N);\n"
+     "the last of --words, --sentences and --paragraphs holds",
+     kBudgetRange},
     {"--help", Kind::LongSwitch, [](CommandLine& c, std::uint32_t) { c.help = true; }, "",
      "print this summary and exit", {}, "-h"},
     {"--version", Kind::LongSwitch, [](CommandLine& c, std::uint32_t) { c.version = true; }, "",

@@ -7,6 +7,7 @@
 #include "driver/option_table.h"
 #include "platform/file_names.h"
 #include "util/strings.h"
+#include "util/utf8.h"
 
 namespace jabberix {
 
@@ -63,10 +64,12 @@ void ignored(ProgramState& state, std::string_view option) {
 
 void processOption(ProgramState& state, std::string_view option) {
   if (option.size() > kTextBound) {
+    // With --utf8 the cut falls before the character that would cross it.
     const std::string whole = std::to_string(option.size());
-    option = option.substr(0, kTextBound);
-    state.messages.complain(quotedName(option) + ": cut to its first " + std::to_string(kTextBound) +
-                            " bytes, of " + whole);
+    const std::size_t kept = state.settings.utf8 ? utf8CutLength(option, kTextBound) : kTextBound;
+    option = option.substr(0, kept);
+    state.messages.complain(quotedName(option) + ": cut to its first " + std::to_string(kept) + " bytes, of " +
+                            whole);
   }
   const std::string upper = upperCase(option);
   const OptionRow* row = findOption(upper);
@@ -136,7 +139,10 @@ void runOptionScript(ProgramState& state, std::string_view typed) {
     }
   } closing{state};
   do {
-    std::string line = script->readLine(kScriptLineLength);
+    // A UTF-8 line is read with room for a character that crosses the
+    // bound, and cut before it.
+    std::string line = script->readLine(state.settings.utf8 ? kScriptLineLength + 3 : kScriptLineLength);
+    if (state.settings.utf8) line.resize(utf8CutLength(line, kScriptLineLength));
     state.messages.scriptLine();
     processOption(state, line);
   } while (!script->atEnd());

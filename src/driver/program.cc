@@ -56,7 +56,9 @@ void runSequence(ProgramState& state, const std::vector<std::string>& arguments)
 }  // namespace
 
 void initialiseDefaults(ProgramState& state) {
-  state.settings = Settings{};
+  state.settings = defaultSettings(state.longSettings);
+  state.console.utf8 = state.settings.utf8;
+  state.store.setUtf8(state.settings.utf8);
   state.sourceFileCount = 0;
   state.random.stirCounter = 0;
   state.random.stirAccumulator = 0;
@@ -97,8 +99,9 @@ int reportOutOfMemory(Platform& platform) {
 /// The run, with every failure turned into its report and exit status. A
 /// failed allocation while a failure is being reported leaves it.
 int runReported(Platform& platform, const std::vector<std::string>& arguments, std::uint32_t heapBytes,
-                bool plain) {
+                bool plain, const LongSettings& longSettings) {
   auto state = std::make_unique<ProgramState>(platform, heapBytes);
+  state->longSettings = longSettings;
   Output& out = platform.output();
   if (plain) {
     state->messages.setPlain(true);
@@ -167,9 +170,9 @@ int runReported(Platform& platform, const std::vector<std::string>& arguments, s
 }  // namespace
 
 int runProgram(Platform& platform, const std::vector<std::string>& arguments, std::uint32_t heapBytes,
-               bool plain) {
+               bool plain, const LongSettings& longSettings) {
   try {
-    return runReported(platform, arguments, heapBytes, plain);
+    return runReported(platform, arguments, heapBytes, plain, longSettings);
   } catch (const std::bad_alloc&) {
     // Before the run's state existed, or while a failure was being reported.
     return reportOutOfMemory(platform);

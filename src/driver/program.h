@@ -22,7 +22,8 @@ inline constexpr int kBrokenPipeStatus = 141;
 /// ends with status 2, after what it produced has been written.
 inline constexpr std::string_view kOutOfMemoryReport = "jabberix: out of memory\n";
 
-/// Every setting to its default, the flow state cleared, the seed from the
+/// Every setting to its default (the long settings of the state's command
+/// line included), the flow state cleared, the seed from the
 /// clock, and the two built-in phrases in the store.
 void initialiseDefaults(ProgramState& state);
 
@@ -39,8 +40,10 @@ void listPhrases(ProgramState& state);
 /// allocation anywhere ends the run with kOutOfMemoryReport and status 2.
 /// plain (--plain): standard output carries the babble or the listing alone,
 /// in lines ended by a line feed, without colours or pauses; the messages
-/// that tell of a problem go to standard error.
+/// that tell of a problem go to standard error. longSettings: those of the
+/// command line (--utf8, the budgets).
 int runProgram(Platform& platform, const std::vector<std::string>& arguments,
-               std::uint32_t heapBytes = NotionalHeap::kDefaultSize, bool plain = false);
+               std::uint32_t heapBytes = NotionalHeap::kDefaultSize, bool plain = false,
+               const LongSettings& longSettings = {});
 
 }  // namespace jabberix

@@ -31,6 +31,7 @@ struct ProgramState {
 
   Platform& platform;
   Settings settings;
+  LongSettings longSettings;          ///< from the command line, for initialiseDefaults()
   PhraseStore store;
   RandomSource random;
   FlowWriter flow;

@@ -23,4 +23,22 @@ struct Settings : TerminalSettings, BabbleSettings, LoadSettings {
   bool operator==(const Settings&) const = default;
 };
 
+/// The settings that long options of the command line give a run. Every
+/// run's defaults take them in, so no option script can undo them.
+struct LongSettings {
+  bool utf8 = false;                          ///< --utf8
+  BudgetUnit budgetUnit = BudgetUnit::Lines;  ///< --words, --sentences, --paragraphs
+  std::int32_t budget = 0;
+  bool operator==(const LongSettings&) const = default;
+};
+
+/// The defaults of a run: every setting to its default, then the long ones.
+inline Settings defaultSettings(const LongSettings& given) {
+  Settings s;
+  s.utf8 = given.utf8;
+  s.budgetUnit = given.budgetUnit;
+  s.budget = given.budget;
+  return s;
+}
+
 }  // namespace jabberix

@@ -82,7 +82,13 @@ std::string optionLines(bool longOptions) {
       shown += "  ";
       shown += label(rows[j]);
     }
-    shown.resize(std::max(shown.size() + 1, kHelpColumn), ' ');
+    // A name too long for its column stands on a line of its own.
+    if (shown.size() + 1 > kHelpColumn) {
+      lines += shown;
+      lines += '\n';
+      shown.clear();
+    }
+    shown.resize(kHelpColumn, ' ');
     for (std::string_view help = rows[i].help;;) {
       const std::size_t end = help.find('\n');
       lines += shown;

@@ -22,7 +22,7 @@ void PhraseStore::put(std::string_view text) {
   // for its block (only a test makes one that small) it takes no bytes.
   [[maybe_unused]] const bool taken = heap_.allocate(kBlockBytes);
   Block& b = nextBlock();
-  std::size_t n = std::min(text.size(), kPhraseLength);
+  const std::size_t n = phraseLength(text);
   std::memcpy(b.bytes.data(), text.data(), n);
   b.length = static_cast<std::uint8_t>(n);
   wordCounts_[count_] = 0;

@@ -15,6 +15,7 @@
 #include "platform/notional_heap.h"
 #include "platform/messages.h"
 #include "util/strings.h"
+#include "util/utf8.h"
 
 namespace jabberix {
 
@@ -61,6 +62,10 @@ class PhraseStore {
   std::uint8_t* wordEndsToFill(std::uint16_t slot);
 
   bool outOfMemory() const { return outOfMemory_; }
+
+  /// --utf8: a phrase is cut before the character that would cross its
+  /// 80 bytes, never inside it.
+  void setUtf8(bool on) { utf8_ = on; }
   const NotionalHeap& heap() const { return heap_; }
 
   /// Puts a built-in phrase into the next slot as it stands, with no test.
@@ -118,7 +123,7 @@ class PhraseStore {
     [[maybe_unused]] const bool taken = heap_.allocate(kBlockBytes);
     Block& b = nextBlock();
     std::memcpy(b.bytes.data(), text.data(), kPhraseLength);
-    b.length = static_cast<std::uint8_t>(text.size() < kPhraseLength ? text.size() : kPhraseLength);
+    b.length = static_cast<std::uint8_t>(phraseLength(text));
     wordCounts_[count_] = 0;
     ++count_;
   }
@@ -128,12 +133,19 @@ class PhraseStore {
     if (chunk == nullptr) [[unlikely]] chunk = makeChunk();
     return chunk[count_ % kChunkSlots];
   }
+  /// The bytes of a text that its phrase keeps.
+  std::size_t phraseLength(std::string_view text) const {
+    if (utf8_) [[unlikely]]
+      return utf8CutLength(text, kPhraseLength);
+    return text.size() < kPhraseLength ? text.size() : kPhraseLength;
+  }
   /// Makes the chunk of the next slot, cleared.
   Block* makeChunk();
 
   NotionalHeap heap_;
   std::uint16_t count_ = 0;
   bool outOfMemory_ = false;
+  bool utf8_ = false;
   std::array<std::unique_ptr<Block[]>, kChunks> blocks_;
   std::array<std::uint8_t, kMaxPhrases> wordCounts_{};
   // A chunk of rows is made when a slot of it is first counted, and never

@@ -173,6 +173,21 @@ std::string stripToWords(std::string_view line) {
   return std::string(trim(kept));
 }
 
+std::string stripToWordsUtf8(std::string_view line) {
+  std::string kept;
+  kept.reserve(line.size());
+  for (std::size_t at = 0; at < line.size();) {
+    const Utf8Char c = utf8CharAt(line, at);
+    if (c.code == '\t' || c.code == '-' || (c.wellFormed && isUnicodeSpace(c.code))) {
+      kept.push_back(' ');
+    } else if (c.wellFormed && isUnicodeLetterOrMark(c.code)) {
+      kept.append(line.substr(at, c.size));
+    }
+    at += c.size;
+  }
+  return std::string(trim(kept));
+}
+
 void tellPassedOver(SourceLoad& load, std::string_view source, std::uint32_t line) {
   if (load.passedOverTold) return;
   load.passedOverTold = true;
@@ -217,13 +232,15 @@ void loadNamedFile(SourceLoad& load, std::string_view name, const std::string& p
   bool stopped = false;
   std::string stripped;
   std::uint32_t lineNumber = 0;
+  const bool utf8 = load.settings.utf8;
   std::uint64_t cutLines = 0;
   while (!file->atEnd()) {
-    std::string_view line = file->nextLine(kTextBound);
+    const std::string_view read = utf8 ? file->nextLine(kUtf8LineRead) : file->nextLine(kTextBound);
+    std::string_view line = utf8 ? cutUtf8Line(read) : read;
     ++lineNumber;
-    if (file->lastLineCut()) ++cutLines;
+    if (file->lastLineCut() || line.size() < read.size()) ++cutLines;
     if (load.settings.stripPunctuation) {
-      stripped = stripToWords(line);
+      stripped = utf8 ? stripToWordsUtf8(line) : stripToWords(line);
       line = stripped;
     }
     if (!rewrap.addLine(trimLine(line))) {

@@ -12,6 +12,8 @@
 #include "store/load_settings.h"
 #include "store/phrase_store.h"
 #include "platform/messages.h"
+#include "util/strings.h"
+#include "util/utf8.h"
 
 namespace jabberix {
 
@@ -50,5 +52,21 @@ inline bool isStripCharacter(char c) { return !(c == ' ' || (c >= 'A' && c <= 'Z
 /// The line with tabs and '-' made spaces and every strip character
 /// deleted, then trimmed.
 std::string stripToWords(std::string_view line);
+
+/// stripToWords() for UTF-8 text: the letters and marks of every script are
+/// kept, a space of any script becomes a space as a tab does, and every
+/// other character (a byte that starts no sequence too) is deleted.
+std::string stripToWordsUtf8(std::string_view line);
+
+/// Bytes a line is read with under --utf8: the bound and the most that a
+/// character crossing it can have beyond it, so that the cut can fall
+/// before that character.
+inline constexpr std::size_t kUtf8LineRead = kTextBound + 3;
+
+/// A line read with kUtf8LineRead bytes, cut before the character that
+/// would cross the bound.
+inline std::string_view cutUtf8Line(std::string_view line) {
+  return line.substr(0, utf8CutLength(line, kTextBound));
+}
 
 }  // namespace jabberix

@@ -18,6 +18,7 @@ struct Console {
   const TerminalSettings& settings;
   std::uint8_t currentRole = 0;  ///< the last role given to setColourRole
   bool plain = false;            ///< --plain: no colour codes, no pauses
+  bool utf8 = false;             ///< --utf8: columns are display columns of UTF-8
   bool ansiWritten = false;      ///< an ANSI sequence has gone to standard output
   /// The role whose ANSI code the platform holds to show again after a stop
   /// (Platform::setSignalResume), or kNoRole.

@@ -11,6 +11,7 @@
 
 #include "terminal/colour.h"
 #include "util/strings.h"
+#include "util/utf8.h"
 
 namespace jabberix {
 
@@ -52,7 +53,10 @@ void checkPause(FlowWriter& flow, Console& console) {
   const TerminalSettings& s = console.settings;
   if (s.pauseEvery == 0 || console.plain) return;
   if (flow.linesWritten % static_cast<std::int32_t>(s.pauseEvery) != 0) return;
-  if (isQuitKey(pausePrompt(console))) flow.linesWritten = s.lineBudget;
+  if (isQuitKey(pausePrompt(console))) {
+    flow.linesWritten = s.lineBudget;
+    flow.quit = true;
+  }
 }
 
 namespace {
@@ -81,7 +85,7 @@ void paragraphIndent(FlowWriter& flow, Output& out) {
 /// of the run, nor right after a wrap), and the run's first-line indent.
 /// Inline, for the writer's two uses.
 inline void openSentence(FlowWriter& flow, Console& console, PieceStart start) {
-  if (start == PieceStart::Paragraph && flow.linesWritten != 0 && flow.column != 1) breakParagraph(flow, console);
+  if (opensParagraph(flow, start)) breakParagraph(flow, console);
   if (flow.linesWritten == 0 && !flow.firstLineDone) [[unlikely]]
     indentFirstLine(flow, console);
 }
@@ -135,6 +139,74 @@ inline void copyPiece(const PieceView& piece, char* to, std::size_t from = 0) {
     tailFrom = from - fragment.size();
   }
   std::memcpy(to, piece.tail().data() + tailFrom, kTailReadAhead);
+}
+
+/// A character's display columns, asked of the library once a run for each
+/// character of the first plane.
+std::uint32_t columnsOf(FlowWriter& flow, char32_t code) {
+  if (code > 0xFFFF) return unicodeColumns(code);
+  if (flow.columnMemo.empty()) flow.columnMemo.assign(0x10000, FlowWriter::kUnknownColumns);
+  std::uint8_t& known = flow.columnMemo[code];
+  if (known == FlowWriter::kUnknownColumns) known = static_cast<std::uint8_t>(unicodeColumns(code));
+  return known;
+}
+
+/// The chunk loop of writeChunks() for UTF-8 text, one chunk at a time: a
+/// chunk is a character and the non-spaces after it, and its length is its
+/// display columns.
+void writeChunksUtf8(FlowWriter& flow, Console& console, std::string_view text) {
+  const std::uint16_t maxColumn = console.settings.maxColumn;
+  Output& out = console.out;
+  for (std::size_t pos = 0; pos + 1 < text.size() || (pos == 0 && !text.empty());) {
+    // The chunk's end and its columns, in one pass over its bytes.
+    std::size_t end = pos;
+    std::uint32_t length = 0;
+    do {
+      if (static_cast<unsigned char>(text[end]) < 0x80) {
+        ++length;
+        ++end;
+      } else {
+        const Utf8Char c = utf8CharAt(text, end);
+        length += c.wellFormed ? columnsOf(flow, c.code) : 1;
+        end += c.size;
+      }
+    } while (end < text.size() && text[end] != ' ');
+    if (flow.column + length >= maxColumn) {
+      countedLineEnd(flow, console);
+      flow.column = 1;
+      out.write(flow.indentText);
+    }
+    // A chunk's leading space is skipped at column 1 and counted all the same.
+    const std::size_t from = (text[pos] == ' ' && flow.column == 1) ? pos + 1 : pos;
+    out.write(text.substr(from, end - from));
+    flow.column += length;
+    pos = end;
+  }
+  out.put(' ');
+  ++flow.column;
+}
+
+/// A piece of UTF-8 text through its chunk loop: the fragment, its first
+/// character upper-cased by its simple mapping when the piece is
+/// capitalised, and the tail.
+[[gnu::noinline]] void writeWrappingUtf8(FlowWriter& flow, Console& console, const PieceView& piece) {
+  const std::string_view fragment = piece.fragment();
+  // Room for a capital longer than its small letter.
+  char text[kMaxPieceLength + 4];
+  std::size_t size = 0;
+  std::size_t rest = 0;
+  if (piece.capital() && !fragment.empty()) {
+    const Utf8Char first = utf8CharAt(fragment, 0);
+    if (first.wellFormed) {
+      size = encodeUtf8(unicodeUpper(first.code), text);
+      rest = first.size;
+    }
+  }
+  std::memcpy(text + size, fragment.data() + rest, fragment.size() - rest);
+  size += fragment.size() - rest;
+  std::memcpy(text + size, piece.tail().data(), piece.tail().size());
+  size += piece.tail().size();
+  writeChunksUtf8(flow, console, std::string_view(text, size));
 }
 
 /// The piece through the chunk loop, from a copy of its bytes.
@@ -283,10 +355,14 @@ void writeFlowing(FlowWriter& flow, Console& console, PieceStart start, const Pi
   const TerminalSettings& s = console.settings;
   setColourRole(console, s.colourScheme == 1 ? kRoleBabble : kRoleBabbleAlt, s.terminalMode);
   // With plain lines the output holds the spaces that may end a line,
-  // which a copy to its cursor would pass by: the chunk loop alone.
-  if (console.plain) {
+  // which a copy to its cursor would pass by: the chunk loop alone. UTF-8
+  // text takes its own chunk loop, which counts display columns.
+  if (console.plain || console.utf8) {
     if (start != PieceStart::Inner) openSentence(flow, console, start);
-    writeWrapping(flow, console, piece);
+    if (console.utf8)
+      writeWrappingUtf8(flow, console, piece);
+    else
+      writeWrapping(flow, console, piece);
     return;
   }
   writePieces(flow, console, start, std::span<const PieceView>(&piece, 1));
@@ -296,7 +372,7 @@ void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::sp
   // With colours on, every piece has its colour code before it. (More
   // pieces than a sentence has would not fit the room at the cursor.)
   const TerminalSettings& s = console.settings;
-  if (s.coloursOn || console.plain || pieces.size() > kMaxPiecesAtOnce) [[unlikely]] {
+  if (s.coloursOn || console.plain || console.utf8 || pieces.size() > kMaxPiecesAtOnce) [[unlikely]] {
     for (const PieceView& piece : pieces) {
       writeFlowing(flow, console, start, piece);
       start = PieceStart::Inner;

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminal/console.h"
 
@@ -22,8 +23,15 @@ struct FlowWriter {
   /// Line ends written in this run; stops at the largest 32-bit value.
   std::int32_t linesWritten = 0;
   bool firstLineDone = false;
+  /// Esc or Q at a pause: the babble ends after this sentence.
+  bool quit = false;
   /// Spaces written at the start of every line, at most kMaxIndent.
   std::string indentText;
+  /// With --utf8: the display columns of the characters of the first plane
+  /// met so far, as the Unicode library gives them (kUnknownColumns for one
+  /// not met yet), made at the first wrap of UTF-8 text.
+  std::vector<std::uint8_t> columnMemo;
+  static constexpr std::uint8_t kUnknownColumns = 0xFF;
 };
 
 /// The widest indent a line is given, whatever /SP asks for.
@@ -97,7 +105,13 @@ inline constexpr std::size_t kMaxPiecesAtOnce = 8;
 void writeSentence(FlowWriter& flow, Console& console, PieceStart start, std::span<const PieceView> pieces);
 
 /// After each counted line end: every pauseEvery lines, the pause prompt;
-/// Esc, 'Q' or 'q' there spend the whole line budget.
+/// Esc, 'Q' or 'q' there spend the whole line budget and set quit.
 void checkPause(FlowWriter& flow, Console& console);
+
+/// Whether a sentence's opening piece at `start` breaks a paragraph before
+/// it: not at the start of the run, nor right after a wrap.
+inline bool opensParagraph(const FlowWriter& flow, PieceStart start) {
+  return start == PieceStart::Paragraph && flow.linesWritten != 0 && flow.column != 1;
+}
 
 }  // namespace jabberix

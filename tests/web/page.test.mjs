@@ -111,10 +111,26 @@ test('the source box and the button, with a seed drawn and shown', async () => {
   assert.match(seed, /^[0-9]+$/);
   const folder = tempDir('jabberix-box-');
   fs.writeFileSync(path.join(folder, 'source.txt'), text);
-  const want = await runProgram(native, [`--seed=${seed}`, '/Fsource.txt', '/MX40', '/MY6'], { cwd: folder });
+  const want = await runProgram(native, [`--seed=${seed}`, '--utf8', '/Fsource.txt', '/MX40', '/MY6'], { cwd: folder });
   fs.rmSync(folder, { recursive: true });
   assert.equal(await page.textContent('#output'), shown(want.stdout));
-  assert.equal(await page.textContent('#command'), `jabberix --seed=${seed} /Fsource.txt /MX40 /MY6`);
+  // --utf8 is on unless it is unticked.
+  assert.equal(await page.textContent('#command'), `jabberix --seed=${seed} --utf8 /Fsource.txt /MX40 /MY6`);
+  await page.close();
+});
+
+test('a budget of sentences in place of the lines, and --utf8 unticked', async () => {
+  const { page } = await openPage();
+  await page.fill('#seed', '3');
+  await page.selectOption('#budget', '--sentences=');
+  await page.fill('#budget-count', '4');
+  await page.uncheck('#utf8');
+  await page.click('#run');
+  await ended(page);
+  assert.equal(await page.textContent('#command'), 'jabberix --seed=3 --sentences=4 /Fsource.txt');
+  const want = await runProgram(native, ['--seed=3', '--sentences=4', '/Fsource.txt'], { cwd: work });
+  assert.equal(await page.textContent('#output'), shown(want.stdout));
+  assert.ok(want.stdout.includes('Sentences to go: 4'));
   await page.close();
 });
 
@@ -143,7 +159,8 @@ test('a picked file beside the source, its bytes that are not UTF-8 shown as U+F
   await page.click('#run');
   await ended(page);
   fs.writeFileSync(path.join(work, 'latin.txt'), bytes);
-  const want = await runProgram(native, ['--seed=11', '--plain', '/Fsource.txt', '/Flatin.txt', '/MY5'], { cwd: work });
+  const want = await runProgram(native, ['--seed=11', '--plain', '--utf8', '/Fsource.txt', '/Flatin.txt', '/MY5'],
+                                { cwd: work });
   const output = await page.textContent('#output');
   assert.equal(output, shown(want.stdout));
   assert.ok(output.includes('\ufffd'));

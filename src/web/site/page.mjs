@@ -44,6 +44,9 @@ function wordsFromFields() {
   };
   field('seed', '--seed=');
   if ($('plain').checked) words.push('--plain');
+  if ($('utf8').checked) words.push('--utf8');
+  // A budget of words, sentences or paragraphs in place of the lines.
+  if ($('budget').value) field('budget-count', $('budget').value);
   words.push('/Fsource.txt');
   for (const name of added.keys()) words.push('/F' + name);
   field('width', '/MX');
@@ -61,8 +64,11 @@ function wordsFromFields() {
 /** Sets the fields from the words of a permalink, as far as they say. */
 function fieldsFromWords(words) {
   const extra = [];
-  for (const id of ['seed', 'lines', 'width', 'indent', 'paragraphs', 'pause']) $(id).value = '';
+  for (const id of ['seed', 'lines', 'width', 'indent', 'paragraphs', 'pause', 'budget-count']) $(id).value = '';
   $('plain').checked = false;
+  $('utf8').checked = false;
+  $('budget').value = '';
+  const budgets = ['--words', '--sentences', '--paragraphs'];
   $('listing').checked = false;
   $('colour').value = '';
   $('scheme').value = '';
@@ -74,9 +80,16 @@ function fieldsFromWords(words) {
       i++;  // and its number
       continue;
     }
+    const budget = budgets.find((b) => word === b || word.startsWith(b + '='));
+    if (budget) {
+      $('budget').value = budget + '=';
+      $('budget-count').value = word === budget ? (words[++i] ?? '') : word.slice(budget.length + 1);
+      continue;
+    }
     const field = numbered.find(([option]) => upper.startsWith(option) && /^[0-9]+$/.test(word.slice(option.length)));
     if (field) $(field[1]).value = word.slice(field[0].length);
     else if (word === '--plain') $('plain').checked = true;
+    else if (word === '--utf8') $('utf8').checked = true;
     else if (upper === '/TEST') $('listing').checked = true;
     else if (upper === '/A' || upper === '/A1') $('colour').value = '/A';
     else if (upper === '/A2') $('colour').value = '/A2';
