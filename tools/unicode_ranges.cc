@@ -9,7 +9,6 @@
 
 #include <utf8proc.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -30,12 +29,11 @@ unsigned propertiesOf(char32_t code) {
 /// The entries, a few to a line.
 class Entries {
  public:
-  explicit Entries(std::ostream& out, unsigned perLine) : out_(out), perLine_(perLine) {}
+  Entries(std::ostream& out, unsigned perLine) : out_(out), perLine_(perLine) {}
   void add(const char* entry) {
     out_ << (count_ % perLine_ == 0 ? "\n    " : " ") << entry << ',';
     ++count_;
   }
-  unsigned count() const { return count_; }
 
  private:
   std::ostream& out_;
@@ -79,7 +77,8 @@ int main(int argc, char** argv) {
   }
   std::ostringstream text;
   text << "// Made by tools/unicode_ranges.cc from utf8proc " << utf8proc_version() << " (Unicode "
-       << utf8proc_unicode_version() << "); do not edit. Make it again with\n"
+       << utf8proc_unicode_version() << ");\n"
+       << "// do not edit. Make it again with\n"
        << "//   cmake --build --preset default --target unicode-ranges\n"
        << "// The native program's Unicode properties for --utf8, included by\n"
        << "// util/unicode_table.cc; its test checks every code point against the library.\n\n"
