@@ -50,7 +50,8 @@ jabberix_layer(driver BELOW babble)
 
 # The Unicode properties of --utf8 come from utf8proc (Debian's
 # libutf8proc-dev). Where that cannot link (the WebAssembly build) the
-# option is off, and util/unicode.cc has ASCII stand-ins instead.
+# option is off, and util/unicode.cc answers from the library's answers
+# written out as ranges (util/unicode_ranges.inc).
 if(EMSCRIPTEN)
   set(jabberix_utf8proc_default OFF)
 else()

@@ -1,15 +1,13 @@
-// The Unicode properties of util/utf8.h. A build for Linux asks utf8proc.
-// The WebAssembly build, where it cannot link, asks the JavaScript engine's
-// Unicode data through its host (src/web/host.js), which knows no display
-// widths: there a mark or a format character takes no column and every
-// other character one. A build with neither has no table of its own: every
-// character is one column, only the ASCII letters have an upper case, every
-// character outside ASCII counts as a letter and only the ASCII space as a
-// space.
+// The Unicode properties of util/utf8.h. A build that links utf8proc asks
+// it; one that cannot (the WebAssembly build) answers from the same
+// library's answers written out as ranges (util/unicode_table.h), so both
+// give the same bytes.
 #include "util/utf8.h"
 
 #if JABBERIX_HAVE_UTF8PROC
 #include <utf8proc.h>
+#else
+#include "util/unicode_table.h"
 #endif
 
 namespace jabberix {
@@ -44,28 +42,12 @@ bool isUnicodeLetterOrMark(char32_t code) {
 
 bool isUnicodeSpace(char32_t code) { return categoryOf(code) == UTF8PROC_CATEGORY_ZS; }
 
-#elif defined(__EMSCRIPTEN__)
-
-// The host's answer: 0 the columns, 1 the simple upper case, 2 whether a
-// letter or a mark, 3 whether a space separator.
-extern "C" int jabberix_host_unicode(int query, std::uint32_t code);
-
-unsigned unicodeColumns(char32_t code) { return static_cast<unsigned>(jabberix_host_unicode(0, code)); }
-char32_t unicodeUpper(char32_t code) { return static_cast<char32_t>(jabberix_host_unicode(1, code)); }
-bool isUnicodeLetterOrMark(char32_t code) { return jabberix_host_unicode(2, code) != 0; }
-bool isUnicodeSpace(char32_t code) { return jabberix_host_unicode(3, code) != 0; }
-
 #else
 
-unsigned unicodeColumns(char32_t) { return 1; }
-
-char32_t unicodeUpper(char32_t code) { return code >= 'a' && code <= 'z' ? code - 32 : code; }
-
-bool isUnicodeLetterOrMark(char32_t code) {
-  return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || code >= 0x80;
-}
-
-bool isUnicodeSpace(char32_t code) { return code == ' '; }
+unsigned unicodeColumns(char32_t code) { return tableColumns(code); }
+char32_t unicodeUpper(char32_t code) { return tableUpper(code); }
+bool isUnicodeLetterOrMark(char32_t code) { return tableIsLetterOrMark(code); }
+bool isUnicodeSpace(char32_t code) { return tableIsSpace(code); }
 
 #endif
 
