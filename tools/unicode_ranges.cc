@@ -1,6 +1,6 @@
 // Writes util/unicode_ranges.inc: the Unicode properties that --utf8 asks
-// about, as the native program takes them from utf8proc (util/unicode.cc),
-// for the builds that cannot link the library (util/unicode_table.cc). The
+// about, as utf8proc answers them, for the program to carry
+// (util/unicode_table.cc) instead of the whole library. The
 // properties become ranges of code points that share them, and the simple
 // upper case a list of pairs.
 //
@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "util/utf8.h"
+#include "support/utf8proc_answers.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ constexpr char32_t kLastCode = 0x10FFFF;
 
 /// The byte of util/unicode_table.cc's PropertyRange.
 unsigned propertiesOf(char32_t code) {
-  return jabberix::unicodeColumns(code) | (jabberix::isUnicodeLetterOrMark(code) ? 4U : 0U) |
-         (jabberix::isUnicodeSpace(code) ? 8U : 0U);
+  namespace library = jabberix::utf8proc_answers;
+  return library::columns(code) | (library::isLetterOrMark(code) ? 4U : 0U) | (library::isSpace(code) ? 8U : 0U);
 }
 
 /// The entries, a few to a line.
@@ -59,7 +59,7 @@ std::string ranges() {
       << "constexpr UpperPair kUpperPairs[] = {";
   Entries pairs(out, 5);
   for (char32_t code = 0; code <= kLastCode; ++code) {
-    const char32_t upper = jabberix::unicodeUpper(code);
+    const char32_t upper = jabberix::utf8proc_answers::upper(code);
     if (upper == code) continue;
     std::snprintf(entry, sizeof entry, "{0x%04X, 0x%04X}", static_cast<unsigned>(code), static_cast<unsigned>(upper));
     pairs.add(entry);

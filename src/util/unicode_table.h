@@ -1,6 +1,5 @@
 // The Unicode properties of util/utf8.h answered from ranges written out of
-// utf8proc (unicode_ranges.inc, made by tools/unicode_ranges.cc), for a
-// build that cannot link the library, such as the WebAssembly one. A test
+// utf8proc (unicode_ranges.inc, made by tools/unicode_ranges.cc). A test
 // holds them to the library's own answers for every code point.
 #pragma once
 

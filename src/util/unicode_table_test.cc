@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "util/utf8.h"
+#include "support/utf8proc_answers.h"
 
 namespace jabberix {
 namespace {
@@ -16,25 +16,25 @@ std::string hex(char32_t code) {
   return text;
 }
 
-// In the native build util/utf8.h's properties are utf8proc's own; the
-// ranges must answer as they do for every code point, or the builds without
-// the library write other bytes.
+// The ranges are utf8proc's answers: they must give them for every code
+// point.
 TEST(UnicodeTable, AnswersAsTheLibraryForEveryCodePoint) {
+  using namespace utf8proc_answers;
   unsigned wrong = 0;
   for (char32_t code = 0; code <= 0x10FFFF; ++code) {
-    const bool same = tableColumns(code) == unicodeColumns(code) && tableUpper(code) == unicodeUpper(code) &&
-                      tableIsLetterOrMark(code) == isUnicodeLetterOrMark(code) &&
-                      tableIsSpace(code) == isUnicodeSpace(code);
+    const bool same = tableColumns(code) == columns(code) && tableUpper(code) == upper(code) &&
+                      tableIsLetterOrMark(code) == isLetterOrMark(code) &&
+                      tableIsSpace(code) == isSpace(code);
     if (same) continue;
     if (++wrong <= 5) {
-      ADD_FAILURE() << hex(code) << ": columns " << tableColumns(code) << " against " << unicodeColumns(code)
-                    << ", upper " << hex(tableUpper(code)) << " against " << hex(unicodeUpper(code))
+      ADD_FAILURE() << hex(code) << ": columns " << tableColumns(code) << " against " << columns(code)
+                    << ", upper " << hex(tableUpper(code)) << " against " << hex(upper(code))
                     << ", letter or mark " << tableIsLetterOrMark(code) << " against "
-                    << isUnicodeLetterOrMark(code) << ", space " << tableIsSpace(code) << " against "
-                    << isUnicodeSpace(code);
+                    << isLetterOrMark(code) << ", space " << tableIsSpace(code) << " against "
+                    << isSpace(code);
     }
   }
-  EXPECT_EQ(wrong, 0U) << "code points where src/util/unicode_ranges.inc differs from the utf8proc linked: "
+  EXPECT_EQ(wrong, 0U) << "code points where src/util/unicode_ranges.inc differs from the utf8proc installed: "
                           "make it again with `cmake --build --preset default --target unicode-ranges`";
 }
 
