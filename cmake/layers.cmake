@@ -48,29 +48,27 @@ jabberix_layer(terminal BELOW platform)
 jabberix_layer(babble BELOW store terminal)
 jabberix_layer(driver BELOW babble)
 
-# The Unicode properties of --utf8 come from utf8proc (Debian's
-# libutf8proc-dev). Where that cannot link (the WebAssembly build) the
-# option is off, and util/unicode.cc has ASCII stand-ins instead.
-if(EMSCRIPTEN)
-  set(jabberix_utf8proc_default OFF)
-else()
+# The Unicode properties of --utf8 are utf8proc's (Debian's libutf8proc-dev),
+# written out as ranges that the program carries (util/unicode_ranges.inc).
+# The library itself is linked only into the tool that writes them and the
+# test that holds them to it, so a native build without the tests, and the
+# WebAssembly build, need none of it.
+if(NOT EMSCRIPTEN AND (BUILD_TESTING OR JABBERIX_BENCH))
   set(jabberix_utf8proc_default ON)
+else()
+  set(jabberix_utf8proc_default OFF)
 endif()
-option(JABBERIX_UTF8PROC "Take the Unicode properties of --utf8 from utf8proc" ${jabberix_utf8proc_default})
+option(JABBERIX_UTF8PROC "Check the Unicode ranges against utf8proc, and build the tool that writes them"
+       ${jabberix_utf8proc_default})
 if(JABBERIX_UTF8PROC)
   find_path(UTF8PROC_INCLUDE_DIR utf8proc.h)
-  # A program linked statically takes the archive.
-  if(JABBERIX_STATIC_RUNTIME)
-    find_library(UTF8PROC_LIBRARY NAMES libutf8proc.a utf8proc)
-  else()
-    find_library(UTF8PROC_LIBRARY NAMES utf8proc)
-  endif()
+  find_library(UTF8PROC_LIBRARY NAMES utf8proc)
   if(NOT UTF8PROC_INCLUDE_DIR OR NOT UTF8PROC_LIBRARY)
     message(FATAL_ERROR "utf8proc not found: install libutf8proc-dev (tools/setup build)")
   endif()
-  target_include_directories(jabberix_util SYSTEM PRIVATE "${UTF8PROC_INCLUDE_DIR}")
-  target_link_libraries(jabberix_util PUBLIC "${UTF8PROC_LIBRARY}")
-  target_compile_definitions(jabberix_util PRIVATE JABBERIX_HAVE_UTF8PROC=1)
+  add_library(jabberix_utf8proc INTERFACE)
+  target_include_directories(jabberix_utf8proc SYSTEM INTERFACE "${UTF8PROC_INCLUDE_DIR}")
+  target_link_libraries(jabberix_utf8proc INTERFACE "${UTF8PROC_LIBRARY}")
 endif()
 target_compile_definitions(jabberix_driver PUBLIC JABBERIX_VERSION="${PROJECT_VERSION}")
 

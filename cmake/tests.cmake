@@ -4,8 +4,15 @@ include(GoogleTest)
 # Unit tests live beside the code they test (foo_test.cc next to foo.cc);
 # whole-run tests of the built binary live in tests/.
 file(GLOB_RECURSE JABBERIX_TEST_SOURCES CONFIGURE_DEPENDS src/*_test.cc tests/*_test.cc)
+# The Unicode ranges are held to utf8proc where the library is there.
+if(NOT JABBERIX_UTF8PROC)
+  list(FILTER JABBERIX_TEST_SOURCES EXCLUDE REGEX "/unicode_table_test\\.cc$")
+endif()
 add_executable(jabberix_tests ${JABBERIX_TEST_SOURCES})
 target_link_libraries(jabberix_tests PRIVATE jabberix_test_support GTest::gtest GTest::gtest_main util)
+if(JABBERIX_UTF8PROC)
+  target_link_libraries(jabberix_tests PRIVATE jabberix_utf8proc)
+endif()
 target_compile_definitions(jabberix_tests PRIVATE
   JABBERIX_BINARY="$<TARGET_FILE:jabberix>"
   JABBERIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -1,7 +1,7 @@
 // Text as UTF-8, for --utf8: characters, cuts that never split one, and the
 // few Unicode properties the program asks about. A character is a
 // well-formed UTF-8 sequence; a byte that starts none is a character of its
-// own. The properties come from the Unicode library the build links
+// own. The properties are utf8proc's answers, carried as ranges
 // (unicode.cc); everything else here is plain UTF-8.
 #pragma once
 

@@ -12,20 +12,6 @@ mergeInto(LibraryManager.library, {
   $hostBytes: function(ptr, size) { return HEAPU8.slice(ptr, ptr + size); },
 
   jabberix_host_now: function() { return Date.now(); },
-  // The Unicode properties of --utf8 (src/util/unicode.cc), from the
-  // engine's own Unicode data: 0 the display columns (none for a mark or a
-  // format character, one for any other), 1 the upper case when it is one
-  // character, 2 a letter or a mark, 3 a space separator.
-  jabberix_host_unicode: function(query, code) {
-    var c = String.fromCodePoint(code);
-    if (query === 0) return /[\p{Mn}\p{Me}\p{Cf}]/u.test(c) ? 0 : 1;
-    if (query === 1) {
-      var upper = c.toUpperCase();
-      return upper.length === String.fromCodePoint(upper.codePointAt(0)).length ? upper.codePointAt(0) : code;
-    }
-    if (query === 2) return /[\p{L}\p{M}]/u.test(c) ? 1 : 0;
-    return /\p{Zs}/u.test(c) ? 1 : 0;
-  },
   jabberix_host_zone_shift: function(now) { return -new Date(now).getTimezoneOffset() * 60000; },
   jabberix_host_random: function(ptr, size) {
     for (var at = 0; at < size; at += 65536) {

@@ -49,6 +49,13 @@ export function tableCases(work) {
     ['--sentences=3', '/Fsample.txt'],
     ['--plain', '--paragraphs', '2', '/P2', '/Fsample.txt'],
     ['--words=40', '--utf8', '/R', '/Fsample.txt'],
+    ['--utf8', '/Futf8/*.txt', '/MY12', '/MX30'],
+    ['--utf8', '--plain', '/Futf8/cjk.txt', '/MX9', '/MY10'],
+    ['--utf8', '--plain', '/Futf8/emoji.txt', '/MX7', '/MY10'],
+    ['--utf8', '/Futf8/marks.txt', '/Futf8/latin.txt', '/MX20', '/MY10', '/SP3'],
+    ['--utf8', '/R', '/Futf8/*.txt', '/MY10', '/MX25'],
+    ['--utf8', '/A2', '/Futf8/*.txt', '/Fsample.txt', '/MY8'],
+    ['--utf8', '--sentences=6', '/S9', '/Futf8/*.txt'],
     ['/Fsample.txt', '/MY30', '/PR5'],
     ['/Fsample.txt', '/MY30', '/PR4', '/A'],
     ['/F*.*', '/Pr2', '/P0', '/a2', '/MY25'],
@@ -69,6 +76,7 @@ export function tableCases(work) {
     { args: ['/Fsample.txt', '/PR2', '/MY12', '/A'], stdin: 'Q' },
     { args: ['/INPUT', '/PR2', '/MY12'], stdin: sentences },
     { args: ['/Fsample.txt', '/TEST', '/MY5'], stdin: '  \x1b' },
+    { args: ['--utf8', '/INPUT', '/MY8', '/MX16'], stdin: '中文的句子。 Ünïcödé wörds 😀 here. ñandú, ǆ! 日本語 テキスト?\n' },
   ];
 
   // Mistakes: each must be reported as the native program reports it.

@@ -77,6 +77,17 @@ export function makeWorkFolder() {
   put('self.scr', '/MY4\n/SCself.scr\n');
   put('colour.scr', '/A\n/C2\n/Fnotes/a.txt\n/MY6\n');
   put('missing.scr', '/Fnowhere.txt\n/MY3\n');
+  // UTF-8 for --utf8: wide characters, marks that take no column, letters
+  // whose upper case the Unicode mapping gives.
+  put('utf8/cjk.txt', '東京の 夜は 静かだった。 雨が 降っていた、 猫は 眠った。 ' +
+      '长长的一句话没有空格一直写下去直到超过一行的长度为止这样就必须在字符之间切开。\n한국어 문장도 있다.\n');
+  put('utf8/emoji.txt', 'The party 🎉 was loud 😀 and the cake 🍰 was gone. 👍🏽 fine, said the family 👨\u200d👩\u200d👧. ' +
+      '🇫🇷 flags ✈️ fly ⌚ on time!\n');
+  put('utf8/marks.txt', 'e\u0301te\u0301 came, and the cafe\u0301 was nai\u0308ve. ' +
+      'a\u0308\u0304 stacked marks, n\u0303 o\u0302\u0323 and a\u20dd enclosed? ' +
+      'zero\u200bwidth space\u00adhyphen.\n');
+  put('utf8/latin.txt', 'élodie était là. ça va, Ærø? ßtraße und œuvre. ǆungla, ŉ and ﬁne. ' +
+      'αλφα βήτα γάμμα. жил-был кот! Ich ging über Straßen\u3000und Plätze.\n');
   fs.symlinkSync('loop.txt', path.join(work, 'loop.txt'));
   fs.symlinkSync('nowhere', path.join(work, 'dangling.txt'));
   fs.symlinkSync('notes', path.join(work, 'linked'));
