@@ -2,15 +2,25 @@
 # platform of src/web, made into a static site (site/) and the npm package
 # `jabberix` (npm/) in the build folder.
 
-# Exceptions carry I/O failures through a run, as in the native program;
+# Exceptions carry I/O failures through a run, as in the native program, as
+# WebAssembly's own exceptions (a call that may throw stays a plain call);
 # the SSE2 forms of the core are built, emscripten turning them into
 # WebAssembly's vector instructions; the string members are made in the core
 # rather than taken from the prebuilt library, where they are not inlined.
-set(JABBERIX_WASM_FLAGS -fexceptions -msimd128 -msse2 -D_LIBCPP_DISABLE_EXTERN_TEMPLATE)
+# The whole program is optimised at link time, and as the web platform is
+# the only one in it, its virtual calls become direct ones.
+set(JABBERIX_WASM_FLAGS -flto -fwhole-program-vtables -fvisibility=hidden -fwasm-exceptions -msimd128 -msse2
+    -D_LIBCPP_DISABLE_EXTERN_TEMPLATE)
 add_compile_options(${JABBERIX_WASM_FLAGS})
 # The portable core's layers, as the native build has them, without the
 # Linux one; the web platform and its entry point on top.
 include(cmake/layers.cmake)
+# The run's loops stay out of link-time inlining: a function that is called
+# once runs in the engine's first, unoptimised code to its end, so the
+# sentence composer and the writer must stay functions of their own.
+set_source_files_properties("${PROJECT_SOURCE_DIR}/src/babble/generation_run.cc"
+                            "${PROJECT_SOURCE_DIR}/src/driver/program.cc"
+                            PROPERTIES COMPILE_OPTIONS "-fno-lto;-fno-whole-program-vtables")
 file(GLOB JABBERIX_WASM_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/web/*.cc")
 add_executable(jabberix_wasm ${JABBERIX_WASM_SOURCES})
 set_target_properties(jabberix_wasm PROPERTIES OUTPUT_NAME jabberix-core SUFFIX .mjs
