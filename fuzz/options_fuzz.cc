@@ -34,6 +34,7 @@
 #include "driver/program.h"
 #include "fuzz_support.h"
 #include "support/scripted_platform.h"
+#include "support/text_checks.h"
 #include "util/strings.h"
 #include "util/utf8.h"
 
@@ -200,15 +201,6 @@ void checkOptionTable(const std::vector<std::string>& options) {
                 "'" + shown(option) + "': " + describe(state->settings) + ", expected " + describe(expected));
   }
   FUZZ_CHECK(platform.written().empty(), "setting a value writes nothing");
-}
-
-bool wellFormedUtf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const Utf8Char c = utf8CharAt(text, at);
-    if (!c.wellFormed) return false;
-    at += c.size;
-  }
-  return true;
 }
 
 std::size_t countOf(std::string_view text, std::string_view word) {
@@ -407,9 +399,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(run.budgetUnit == units[static_cast<int>(longSettings.budgetUnit)], "the status block names the budget");
     FUZZ_CHECK(run.linesToGo == longSettings.budget, "the status block's budget is the command line's");
   }
-  if (longSettings.utf8 && run.statusBlock && !run.cut && wellFormedUtf8(parts[1]) && wellFormedUtf8(parts[2]) &&
+  if (longSettings.utf8 && run.statusBlock && !run.cut && test_support::wellFormedUtf8(parts[1]) && test_support::wellFormedUtf8(parts[2]) &&
       findEither(run.babble, '\x1b', '\x03') == std::string::npos)
-    FUZZ_CHECK(wellFormedUtf8(run.babble), "--utf8 on well-formed UTF-8 writes well-formed UTF-8");
+    FUZZ_CHECK(test_support::wellFormedUtf8(run.babble), "--utf8 on well-formed UTF-8 writes well-formed UTF-8");
   checkPlainRun(arguments, parts[1], parts[2], static_cast<std::uint32_t>(size) * 2654435761u, out, run, status,
                 platform.errors, longSettings);
   return 0;

@@ -29,6 +29,7 @@
 #include "driver/program.h"
 #include "fuzz_support.h"
 #include "support/scripted_platform.h"
+#include "support/text_checks.h"
 #include "util/strings.h"
 #include "util/utf8.h"
 
@@ -170,15 +171,6 @@ void checkLoad(std::string_view text, bool strip, std::uint32_t heap) {
 namespace jabberix::fuzz {
 namespace {
 
-bool wellFormedUtf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const Utf8Char c = utf8CharAt(text, at);
-    if (!c.wellFormed) return false;
-    at += c.size;
-  }
-  return true;
-}
-
 void checkUtf8Load(std::string_view text, bool strip, std::uint32_t heap) {
   std::vector<std::string> arguments = {"/FSRC", "/TEST"};
   if (strip) arguments.insert(arguments.begin(), "/R");
@@ -193,10 +185,10 @@ void checkUtf8Load(std::string_view text, bool strip, std::uint32_t heap) {
   }
   const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
   if (ascii && outputs[0] != outputs[1]) violation("--utf8 changed a load of ASCII text", shown(outputs[1], 2000));
-  if (!wellFormedUtf8(text)) return;
+  if (!test_support::wellFormedUtf8(text)) return;
   const RunOutput run = parseRunOutput(outputs[1], false);
   for (const std::string& phrase : run.phrases) {
-    if (phrase.size() > 80 || !wellFormedUtf8(phrase))
+    if (phrase.size() > 80 || !test_support::wellFormedUtf8(phrase))
       violation("--utf8: a phrase that is not well-formed UTF-8 of at most 80 bytes", shown(phrase));
     if (!strip) continue;
     for (std::size_t at = 0; at < phrase.size();) {

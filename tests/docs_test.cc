@@ -27,9 +27,12 @@
 #include "driver/command_line.h"
 #include "driver/option_table.h"
 #include "support/child_process.h"
+#include "support/text_checks.h"
 
 namespace jabberix {
 namespace {
+
+using test_support::splitLines;
 
 namespace fs = std::filesystem;
 
@@ -45,19 +48,6 @@ std::string readFile(const fs::path& path) {
 void writeFile(const fs::path& path, std::string_view text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
-}
-
-/// Lines split at LF; a CR before the LF stays part of its line.
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
 }
 
 std::string shellQuoted(const std::string& text) {

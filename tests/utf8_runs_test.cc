@@ -11,10 +11,14 @@
 
 #include "driver/program.h"
 #include "support/scripted_platform.h"
+#include "support/text_checks.h"
 #include "util/utf8.h"
 
 namespace jabberix {
 namespace {
+
+using test_support::splitLines;
+using test_support::wellFormedUtf8;
 
 struct Source {
   const char* what;
@@ -33,28 +37,6 @@ const Source kSources[] = {
      "e\u0301cole n\u0303o a\u030angstro\u0308m zo\u0308e\u0308 नमस्ते nai\u0308ve.\n"},
     {"emoji", "thumbs 👍 up, a party 🎉 and a family 👨‍👩‍👧 at home 🏠 tonight.\n"},
 };
-
-/// Well-formed UTF-8 from end to end.
-bool wellFormed(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const Utf8Char c = utf8CharAt(text, at);
-    if (!c.wellFormed) return false;
-    at += c.size;
-  }
-  return true;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
 
 struct Outcome {
   int status;
@@ -80,7 +62,7 @@ TEST(Utf8Runs, EverySourceComesOutWellFormedAndWrappedAtItsColumns) {
         SCOPED_TRACE(std::string(source.what) + " seed " + std::to_string(seed) + " /MX" + std::to_string(maxColumn));
         const Outcome r = run(seed, {"/Fa.txt", "/MX" + std::to_string(maxColumn), "/MY12"}, source.text, true, true);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_TRUE(wellFormed(r.out)) << r.out;
+        EXPECT_TRUE(wellFormedUtf8(r.out)) << r.out;
         for (const std::string& line : splitLines(r.out)) {
           // A line's characters stay before the column, unless one word
           // stands alone on it.
@@ -206,7 +188,7 @@ TEST(Utf8Runs, NoCutFallsInsideACharacter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Outcome r = run(0, c.args, c.file, true, true, c.input);
-    EXPECT_TRUE(wellFormed(r.out)) << r.out;
+    EXPECT_TRUE(wellFormedUtf8(r.out)) << r.out;
     EXPECT_NE(r.out.find(") " + c.phrase + "\n"), std::string::npos) << r.out;
   }
   // The rest of a cut line is lost, as a line's bytes past 255 are.
@@ -216,7 +198,7 @@ TEST(Utf8Runs, NoCutFallsInsideACharacter) {
   // An argument keeps 84 euro signs after its "/F" (254 bytes) and is told
   // so; without --utf8, 255 bytes.
   const Outcome argument = run(0, {"/F" + euros100}, "", true, true);
-  EXPECT_TRUE(wellFormed(argument.err)) << argument.err;
+  EXPECT_TRUE(wellFormedUtf8(argument.err)) << argument.err;
   EXPECT_NE(argument.err.find("/F" + euros100.substr(0, 252) + "\": cut to its first 254 bytes, of 302"),
             std::string::npos)
       << argument.err;
@@ -230,7 +212,7 @@ TEST(Utf8Runs, NoCutFallsInsideACharacter) {
   LongSettings settings;
   settings.utf8 = true;
   runProgram(p, {"/SCs"}, NotionalHeap::kDefaultSize, true, settings);
-  EXPECT_TRUE(wellFormed(p.errors)) << p.errors;
+  EXPECT_TRUE(wellFormedUtf8(p.errors)) << p.errors;
   EXPECT_NE(p.errors.find(euros30.substr(0, 78) + "\""), std::string::npos) << p.errors;
 }
 

@@ -243,6 +243,21 @@ void catchUnlessIgnored(int sig, const struct sigaction& action) {
   }
 }
 
+/// The action of a handler that may end the program: the handled signals
+/// blocked while it runs, and SIGTTOU, so that its last writes and the
+/// terminal's settings may go out from the background (a stopped job ended
+/// from its shell, under `stty tostop` too) without stopping it there; on
+/// the alternate stack when one is set (a sanitizer sets one), so that an
+/// overflowed stack still reaches the action that reports it.
+struct sigaction endingAction(void (*handler)(int, siginfo_t*, void*), const sigset_t& handled) {
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  action.sa_mask = handled;
+  sigaddset(&action.sa_mask, SIGTTOU);
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  return action;
+}
+
 }  // namespace
 
 void installSignalHandlers() {
@@ -253,16 +268,7 @@ void installSignalHandlers() {
   // short run spends a good part of its system calls here.
   sigset_t mask;
   sigprocmask(SIG_BLOCK, &handled, &mask);
-  struct sigaction ending {};
-  ending.sa_sigaction = endBySignal;
-  ending.sa_mask = handled;
-  // Blocked in the handler only: its last writes and the terminal's
-  // settings may go out from the background (a stopped job ended from its
-  // shell, under `stty tostop` too) without stopping it there.
-  sigaddset(&ending.sa_mask, SIGTTOU);
-  // On the alternate stack when one is set (a sanitizer sets one), so that
-  // an overflowed stack still reaches the action that reports it.
-  ending.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  const struct sigaction ending = endingAction(endBySignal, handled);
   for (int sig : kEndingSignals) catchUnlessIgnored(sig, ending);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) catchUnlessIgnored(sig, ending);
   // The stop from the keyboard and the continue after it, with the same
@@ -282,12 +288,7 @@ void catchFileSizeSignal() {
   const sigset_t handled = handledSet();
   sigset_t mask;
   sigprocmask(SIG_BLOCK, &handled, &mask);
-  struct sigaction exceeded {};
-  exceeded.sa_sigaction = fileSizeExceeded;
-  exceeded.sa_mask = handled;
-  sigaddset(&exceeded.sa_mask, SIGTTOU);
-  exceeded.sa_flags = SA_SIGINFO | SA_ONSTACK;
-  catchUnlessIgnored(SIGXFSZ, exceeded);
+  catchUnlessIgnored(SIGXFSZ, endingAction(fileSizeExceeded, handled));
   sigprocmask(SIG_SETMASK, &mask, nullptr);
 }
 

@@ -26,7 +26,7 @@ export function tableCases(work) {
     ['/F*.TXT', '/MY6'],
     ['/Fmixed.txt', '/MY5'],
     ['/FNOTES/DEEP/C.TXT', '/MY4'],
-    ['/F../work/notes/a.txt', '/MY4'],
+    ['/F../sources/notes/a.txt', '/MY4'],
     [`/F${work}/notes/*.txt`, '/MY5'],
     ['/Fcrlf.txt', '/MY6'],
     ['/Fhigh.txt', '/MY6'],

@@ -55,7 +55,7 @@ export async function eachAtOnce(items, limit, fn) {
  */
 export function makeWorkFolder() {
   const root = tempDir('jabberix-web-');
-  const work = path.join(root, 'work');
+  const work = path.join(root, 'sources');
   const sample = fs.readFileSync(path.join(sourceDir, 'examples', 'sample.txt'));
   const put = (name, content) => {
     const full = Buffer.isBuffer(name) ? Buffer.concat([Buffer.from(work + '/'), name]) : path.join(work, name);
