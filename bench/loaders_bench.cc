@@ -4,7 +4,6 @@
 // a file name.
 #include <benchmark/benchmark.h>
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -49,17 +49,17 @@ void BM_StirSeed(benchmark::State& state) {
 }
 BENCHMARK(BM_StirSeed);
 
-void BM_StirSeedVirtualClockDirect(benchmark::State& state) {
+void BM_StirSeedLinuxPlatform(benchmark::State& state) {
   LinuxPlatform platform(4321);
   stirSteps<false>(state, [&](RandomSource& random) { stirSeed(random, platform); });
 }
-BENCHMARK(BM_StirSeedVirtualClockDirect);
+BENCHMARK(BM_StirSeedLinuxPlatform);
 
-void BM_StirSeedVirtualClockDirectAmidBranches(benchmark::State& state) {
+void BM_StirSeedLinuxPlatformAmidBranches(benchmark::State& state) {
   LinuxPlatform platform(4321);
   stirSteps<true>(state, [&](RandomSource& random) { stirSeed(random, platform); });
 }
-BENCHMARK(BM_StirSeedVirtualClockDirectAmidBranches);
+BENCHMARK(BM_StirSeedLinuxPlatformAmidBranches);
 
 // The branches between the steps alone, to take from the two above.
 void BM_BranchesBetweenSteps(benchmark::State& state) {
@@ -92,8 +92,7 @@ void BM_LinuxTimerTicks(benchmark::State& state) {
 }
 BENCHMARK(BM_LinuxTimerTicks);
 
-// The tick formula, through ticksFromHundredths and written out here: the
-// same division.
+// The tick formula.
 void BM_TicksFromHundredths(benchmark::State& state) {
   std::uint32_t h = 0;
   for (auto _ : state) {
@@ -102,15 +101,6 @@ void BM_TicksFromHundredths(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TicksFromHundredths);
-
-void BM_TicksPlainDivision(benchmark::State& state) {
-  std::uint32_t h = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(static_cast<std::uint32_t>(std::uint64_t{h} * kTicksPerDay / kHundredthsPerDay));
-    h = h == kHundredthsPerDay - 1 ? 0 : h + 1;
-  }
-}
-BENCHMARK(BM_TicksPlainDivision);
 
 // The kernel's random bytes, one at a time from the pool.
 void BM_RandomPool(benchmark::State& state) {

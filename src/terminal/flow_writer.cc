@@ -141,7 +141,7 @@ inline void copyPiece(const PieceView& piece, char* to, std::size_t from = 0) {
   std::memcpy(to, piece.tail().data() + tailFrom, kTailReadAhead);
 }
 
-/// A character's display columns, asked of the library once a run for each
+/// A character's display columns, looked up once a run for each
 /// character of the first plane.
 std::uint32_t columnsOf(FlowWriter& flow, char32_t code) {
   if (code > 0xFFFF) return unicodeColumns(code);

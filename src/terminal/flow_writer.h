@@ -28,7 +28,7 @@ struct FlowWriter {
   /// Spaces written at the start of every line, at most kMaxIndent.
   std::string indentText;
   /// With --utf8: the display columns of the characters of the first plane
-  /// met so far, as the Unicode library gives them (kUnknownColumns for one
+  /// met so far, as the Unicode data gives them (kUnknownColumns for one
   /// not met yet), made at the first wrap of UTF-8 text.
   std::vector<std::uint8_t> columnMemo;
   static constexpr std::uint8_t kUnknownColumns = 0xFF;
