@@ -121,8 +121,7 @@ void BM_WriteFlowing(benchmark::State& state) {
   while (state.KeepRunningBatch(static_cast<benchmark::IterationCount>(b.pieces.size()))) {
     for (const Piece& p : b.pieces) {
       const std::string_view text(b.store.blockBytes(p.slot) + p.start, p.size);
-      const PieceView piece = makePiece(PickedFragment{text, b.store.blockBytes(p.slot)}, *p.tail,
-                                                 p.where != PieceStart::Inner);
+      const PieceView piece = makePiece(text, *p.tail, p.where != PieceStart::Inner);
       bytes += text.size() + p.tail->size;
       writeFlowing(flow, console, p.where, piece);
     }
@@ -148,7 +147,7 @@ void BM_WriteSentences(benchmark::State& state) {
       do {
         const Piece& p = b.pieces[i];
         const std::string_view text(b.store.blockBytes(p.slot) + p.start, p.size);
-        sentence[count] = makePiece(PickedFragment{text, b.store.blockBytes(p.slot)}, *p.tail, count == 0);
+        sentence[count] = makePiece(text, *p.tail, count == 0);
         ++count;
         bytes += text.size() + p.tail->size;
         ++i;

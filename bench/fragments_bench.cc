@@ -20,7 +20,7 @@ void BM_OpeningFragment(benchmark::State& state) {
   random.seed = 99;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    std::string_view fragment = pickOpeningFragment(*store, random).text;
+    std::string_view fragment = pickOpeningFragment(*store, random);
     bytes += fragment.size();
     benchmark::DoNotOptimize(fragment);
   }
@@ -34,7 +34,7 @@ void BM_InnerFragment(benchmark::State& state) {
   random.seed = 99;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    std::string_view fragment = pickInnerFragment(*store, random).text;
+    std::string_view fragment = pickInnerFragment(*store, random);
     bytes += fragment.size();
     benchmark::DoNotOptimize(fragment);
   }

@@ -18,14 +18,6 @@
 
 namespace jabberix {
 
-/// A fragment as a view into the store, with the start of the phrase block
-/// it lies in (kPhraseLength bytes), so that a caller can copy the whole
-/// block in one size instead of a stretch of varying length.
-struct PickedFragment {
-  std::string_view text;
-  const char* block;
-};
-
 /// The slot's word count, counted and cached first (with its row of word
 /// ends) when it is 0.
 inline std::uint8_t cachedWordCount(PhraseStore& store, std::uint16_t slot) {
@@ -34,32 +26,57 @@ inline std::uint8_t cachedWordCount(PhraseStore& store, std::uint16_t slot) {
   return cached;
 }
 
-/// Draws a phrase and a word target and returns the phrase's first words,
-/// untrimmed, up to the word-target-th word end. The phrase's words are
-/// counted into the store's cache, though the count is not used here.
-inline PickedFragment pickOpeningFragment(PhraseStore& store, RandomSource& random) {
+/// A fragment's draws: its phrase, its word target and, for an inner
+/// fragment, its start word. The fragment is cut from them afterwards.
+struct FragmentDraws {
+  std::uint16_t slot;
+  std::uint8_t wordTarget;
+  std::uint8_t startWord;
+};
+
+/// Draws an opening fragment's phrase and word target.
+inline FragmentDraws drawOpening(PhraseStore& store, RandomSource& random) {
   const auto slot = static_cast<std::uint16_t>(randomBelow(random, store.count()) + 1);
-  const unsigned wordTarget = randomBelow(random, 5) + 1u;
-  cachedWordCount(store, slot);
-  const std::string_view phrase = store.text(slot);
-  return {phrase.substr(0, nthWordEnd(store.wordEnds(slot), wordTarget)), store.blockBytes(slot)};
+  const auto wordTarget = static_cast<std::uint8_t>(randomBelow(random, 5) + 1u);
+  return {slot, wordTarget, 0};
 }
 
-/// Draws a phrase, a word target and a start word below the phrase's word
-/// count, and returns the words after the start word's end (from the
-/// phrase's start for word 0) up to the word-target-th word end after it,
-/// trimmed. Inline, as the opening picker: the composer calls both for
-/// every fragment.
-inline PickedFragment pickInnerFragment(PhraseStore& store, RandomSource& random) {
+/// The phrase's first words, untrimmed, up to the word-target-th word end.
+/// The phrase's words are counted into the store's cache, though the count
+/// is not used here.
+inline std::string_view openingFragment(PhraseStore& store, FragmentDraws d) {
+  cachedWordCount(store, d.slot);
+  return store.text(d.slot).substr(0, nthWordEnd(store.wordEnds(d.slot), d.wordTarget));
+}
+
+/// Draws an inner fragment's phrase, word target and start word, below the
+/// phrase's word count.
+inline FragmentDraws drawInner(PhraseStore& store, RandomSource& random) {
   const auto slot = static_cast<std::uint16_t>(randomBelow(random, store.count()) + 1);
-  const unsigned wordTarget = randomBelow(random, 5) + 1u;
-  const unsigned startWord = randomBelow(random, cachedWordCount(store, slot));
-  const std::string_view phrase = store.text(slot);
-  const std::uint8_t* ends = store.wordEnds(slot);
+  const auto wordTarget = static_cast<std::uint8_t>(randomBelow(random, 5) + 1u);
+  const auto startWord = static_cast<std::uint8_t>(randomBelow(random, cachedWordCount(store, slot)));
+  return {slot, wordTarget, startWord};
+}
+
+/// The words after the start word's end (from the phrase's start for word
+/// 0) up to the word-target-th word end after it, trimmed.
+inline std::string_view innerFragment(const PhraseStore& store, FragmentDraws d) {
+  const std::string_view phrase = store.text(d.slot);
+  const std::uint8_t* ends = store.wordEnds(d.slot);
   // The start word's end itself is not copied.
-  const std::size_t start = startWord == 0 ? 0 : std::min(nthWordEnd(ends, startWord) + 1, phrase.size());
-  const std::size_t stop = std::max(start, nthWordEnd(ends, startWord + wordTarget));
-  return {trim(phrase.substr(start, stop - start)), store.blockBytes(slot)};
+  const std::size_t start = d.startWord == 0 ? 0 : std::min(nthWordEnd(ends, d.startWord) + 1, phrase.size());
+  const std::size_t stop = std::max(start, nthWordEnd(ends, d.startWord + d.wordTarget));
+  return trim(phrase.substr(start, stop - start));
+}
+
+/// An opening fragment drawn and cut.
+inline std::string_view pickOpeningFragment(PhraseStore& store, RandomSource& random) {
+  return openingFragment(store, drawOpening(store, random));
+}
+
+/// An inner fragment drawn and cut.
+inline std::string_view pickInnerFragment(PhraseStore& store, RandomSource& random) {
+  return innerFragment(store, drawInner(store, random));
 }
 
 }  // namespace jabberix

@@ -35,10 +35,10 @@ unsigned countWords(std::string_view phrase) {
 }
 
 std::string opening(PhraseStore& store, RandomSource& random) {
-  return std::string(pickOpeningFragment(store, random).text);
+  return std::string(pickOpeningFragment(store, random));
 }
 std::string inner(PhraseStore& store, RandomSource& random) {
-  return std::string(pickInnerFragment(store, random).text);
+  return std::string(pickInnerFragment(store, random));
 }
 
 PhraseStore storeOf(std::initializer_list<std::string_view> phrases) {

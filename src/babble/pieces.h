@@ -37,12 +37,12 @@ static_assert(kMaxSentencePieces <= kMaxPiecesAtOnce, "a sentence goes to the wr
 
 /// The fragment followed by the tail, its first byte upper-cased when
 /// `capital` is set. Valid as long as the fragment and the tail.
-inline PieceView makePiece(const PickedFragment& fragment, const Tail& tail, bool capital) {
+inline PieceView makePiece(std::string_view fragment, const Tail& tail, bool capital) {
   static_assert(kPhraseLength <= kMaxFragmentLength, "every fragment is short enough for the FlowWriter");
   static_assert(kBlockReadAhead >= kPieceReadAhead, "every fragment has the FlowWriter's read-ahead after it");
-  return PieceView(fragment.text, tail.text(), capital);
+  return PieceView(fragment, tail.text(), capital);
 }
 /// A piece keeps a view of its tail: never of a passing one.
-PieceView makePiece(const PickedFragment& fragment, const Tail&& tail, bool capital) = delete;
+PieceView makePiece(std::string_view fragment, const Tail&& tail, bool capital) = delete;
 
 }  // namespace jabberix

@@ -14,6 +14,7 @@ constexpr std::array<Tail, 13> kEndings = {"... ", ". ", ". ", "! ", "? ", ", ",
 constexpr Tail kCommaJoiner(", ");
 constexpr Tail kSpaceJoiner(" ");
 constexpr Tail kNoTail{};
+static_assert(kMaxInner + 1 <= kMaxSentencePieces, "a sentence's pieces go to the writer together");
 
 // The draws and the writing, inlined into each of their users: the babble of
 // a line budget draws and writes every sentence in one call.
@@ -23,29 +24,30 @@ constexpr Tail kNoTail{};
   // nothing).
   DrawnSentence s;
   s.innerCount = randomBelow(random, 3) == 0 ? randomBelow(random, 8) : randomBelow(random, 4);
-  s.fragments[0] = pickOpeningFragment(store, random);
+  const FragmentDraws opening = drawOpening(store, random);
   // The joiner is drawn only when an inner fragment follows the opening.
-  s.joiner = &kNoTail;
-  if (s.innerCount > 0) s.joiner = randomBelow(random, 3) == 0 ? &kCommaJoiner : &kSpaceJoiner;
+  const Tail* joiner = &kNoTail;
+  if (s.innerCount > 0) joiner = randomBelow(random, 3) == 0 ? &kCommaJoiner : &kSpaceJoiner;
   s.start = randomBelow(random, paragraphChance) == 0 ? PieceStart::Paragraph : PieceStart::Sentence;
   // Drawn in every sentence, also when no inner fragment takes it.
-  s.ending = &kEndings[randomBelow(random, kEndings.size())];
+  const Tail& ending = kEndings[randomBelow(random, kEndings.size())];
+  std::array<FragmentDraws, kMaxInner + 1> inner;
   for (unsigned i = 1; i <= s.innerCount; ++i) {
-    s.fragments[i] = pickInnerFragment(store, random);
+    inner[i] = drawInner(store, random);
     // Every piece draws the paragraph odds; only the opening's are used.
     randomBelow(random, paragraphChance);
   }
+  // The pieces, cut once every number is drawn: the reads of the phrases
+  // then overlap the draws instead of waiting between them.
+  s.pieces[0] = makePiece(openingFragment(store, opening), *joiner, true);
+  for (unsigned i = 1; i <= s.innerCount; ++i)
+    s.pieces[i] = makePiece(innerFragment(store, inner[i]), i == s.innerCount ? ending : kSpaceJoiner, false);
   return s;
 }
 
 [[gnu::always_inline]] inline void write(const DrawnSentence& s, RandomSource& random, FlowWriter& flow,
                                          Console& console) {
-  std::array<PieceView, kMaxSentencePieces> pieces;
-  static_assert(kMaxInner + 1 <= kMaxSentencePieces, "a sentence's pieces go to the writer together");
-  pieces[0] = makePiece(s.fragments[0], *s.joiner, true);
-  for (unsigned i = 1; i <= s.innerCount; ++i)
-    pieces[i] = makePiece(s.fragments[i], i == s.innerCount ? *s.ending : kSpaceJoiner, false);
-  writeSentence(flow, console, s.start, std::span<const PieceView>(pieces.data(), s.innerCount + 1));
+  writeSentence(flow, console, s.start, std::span<const PieceView>(s.pieces.data(), s.innerCount + 1));
   stirSeed(random, console.platform);
 }
 
@@ -63,7 +65,7 @@ std::uint32_t wordsIn(const DrawnSentence& s) {
   std::uint32_t words = 0;
   for (unsigned i = 0; i <= s.innerCount; ++i) {
     char before = ' ';
-    for (char c : s.fragments[i].text) {
+    for (char c : s.pieces[i].fragment()) {
       words += (before == ' ') & (c != ' ');
       before = c;
     }

@@ -18,12 +18,12 @@ namespace jabberix {
 /// The most inner fragments a sentence has.
 inline constexpr unsigned kMaxInner = 7;
 
-/// A sentence whose numbers are drawn and which is not written yet.
+/// A sentence whose numbers are drawn and whose pieces are cut, not
+/// written yet.
 struct DrawnSentence {
-  std::array<PickedFragment, kMaxInner + 1> fragments;  ///< the opening, then the inner ones
+  /// The opening, then the inner fragments, each with its tail.
+  std::array<PieceView, kMaxInner + 1> pieces;
   unsigned innerCount = 0;
-  const Tail* joiner = nullptr;  ///< after the opening
-  const Tail* ending = nullptr;  ///< after the last inner fragment
   PieceStart start = PieceStart::Sentence;
 };
 

@@ -98,9 +98,9 @@ TEST(WordEnds, PickersAgreeWithTheWordRules) {
   random.seed = reference.seed = 12345;
   for (int i = 0; i < 50000; ++i) {
     if (i % 2) {
-      ASSERT_EQ(pickInnerFragment(store, random).text, referenceInner(store, reference)) << "draw " << i;
+      ASSERT_EQ(pickInnerFragment(store, random), referenceInner(store, reference)) << "draw " << i;
     } else {
-      ASSERT_EQ(pickOpeningFragment(store, random).text, referenceOpening(store, reference)) << "draw " << i;
+      ASSERT_EQ(pickOpeningFragment(store, random), referenceOpening(store, reference)) << "draw " << i;
     }
     ASSERT_EQ(random.seed, reference.seed);
   }

@@ -20,7 +20,7 @@ class PieceMaker {
     if (text.size() > kPhraseLength) throw std::length_error("a piece holds at most a phrase");
     block_.fill('x');
     std::memcpy(block_.data(), text.data(), text.size());
-    return makePiece(PickedFragment{{block_.data(), text.size()}, block_.data()}, kNoTail, false);
+    return makePiece(std::string_view(block_.data(), text.size()), kNoTail, false);
   }
 
  private:
@@ -39,7 +39,7 @@ class PartsMaker {
     if (at + fragment.size() > kPhraseLength) throw std::length_error("a fragment lies in its phrase block");
     for (std::size_t i = 0; i < block_.size(); ++i) block_[i] = around.empty() ? 'x' : around[i % around.size()];
     std::memcpy(block_.data() + at, fragment.data(), fragment.size());
-    return makePiece(PickedFragment{{block_.data() + at, fragment.size()}, block_.data()}, tail, capitalise);
+    return makePiece(std::string_view(block_.data() + at, fragment.size()), tail, capitalise);
   }
 
  private:
