@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/read_to_end.h"
 #include "support/temp_dir.h"
 
 namespace jabberix::test_support {
@@ -92,13 +93,7 @@ class UnprivilegedUser {
       _exit(0);
     }
     close(pipeFds[1]);
-    std::string result;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) break;
-      result.append(buffer, static_cast<std::size_t>(n));
-    }
+    const std::string result = readToEnd(pipeFds[0]);
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
