@@ -7,17 +7,14 @@
 
 #include "driver/program.h"
 #include "support/scripted_platform.h"
+#include "support/text_checks.h"
 
 namespace jabberix {
 namespace {
 
-const std::string kSample = "/F" JABBERIX_SOURCE_DIR "/examples/sample.txt";
+using test_support::countOf;
 
-std::size_t countOf(std::string_view text, std::string_view needle) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) ++n;
-  return n;
-}
+const std::string kSample = "/F" JABBERIX_SOURCE_DIR "/examples/sample.txt";
 
 LongSettings budget(BudgetUnit unit, std::int32_t n) {
   LongSettings settings;

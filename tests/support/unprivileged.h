@@ -36,9 +36,6 @@ class UnprivilegedUser {
     }
   }
 
-  /// The tests run as root: a child must change user.
-  bool needed() const { return root_; }
-
   /// Makes dir, which mkdtemp made for its owner alone, open for the user
   /// to pass through and read, as a home directory is; the files in it keep
   /// the modes the test gives them.
@@ -84,7 +81,13 @@ class UnprivilegedUser {
     if (pid == 0) {
       close(pipeFds[0]);
       become();
-      const std::string result = work();
+      // Nothing may unwind out of the child into the test runner's code.
+      std::string result;
+      try {
+        result = work();
+      } catch (...) {
+        _exit(1);
+      }
       for (std::size_t done = 0; done < result.size();) {
         const ssize_t n = write(pipeFds[1], result.data() + done, result.size() - done);
         if (n <= 0) _exit(1);
