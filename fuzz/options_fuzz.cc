@@ -238,12 +238,26 @@ void layOutFiles(ScriptedPlatform& platform, const std::string& script) {
 
 /// Whether a line of standard error tells of a mistake of the user's: not
 /// the notes of a full store's passed-over text, of cut lines or of a cut
-/// argument, which leave the status 0.
+/// argument, which leave the status 0. Each is known by how it ends, which
+/// no name or text of a run can imitate: a name in a message is quoted.
 bool tellsMistake(std::string_view line) {
-  return !line.ends_with("; the text from here on is passed over") &&
-         line.find(" bytes was cut to its first ") == std::string_view::npos &&
-         line.find(" bytes were cut to their first ") == std::string_view::npos &&
-         line.find("\": cut to its first ") == std::string_view::npos;
+  if (line.ends_with("; the text from here on is passed over") ||
+      line.ends_with("; folding the text (fold -s -w 250) keeps all of it"))
+    return false;
+  // "NAME": cut to its first K bytes, of N
+  constexpr std::string_view kCut = "\": cut to its first ";
+  const std::size_t at = line.rfind(kCut);
+  if (at == std::string_view::npos) return true;
+  std::string_view rest = line.substr(at + kCut.size());
+  const auto digits = [&rest] {
+    std::size_t n = 0;
+    while (n < rest.size() && rest[n] >= '0' && rest[n] <= '9') ++n;
+    rest.remove_prefix(n);
+    return n > 0;
+  };
+  if (!digits() || !rest.starts_with(" bytes, of ")) return true;
+  rest.remove_prefix(std::string_view(" bytes, of ").size());
+  return !(digits() && rest.empty());
 }
 
 /// Whether a line of standard error under --plain is the message of a

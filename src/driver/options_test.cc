@@ -28,7 +28,8 @@ std::string describe(const Settings& s) {
       << " indentWidth=" << s.indentWidth << " paragraphChance=" << s.paragraphChance
       << " preStirCount=" << s.preStirCount << " colourScheme=" << int{s.colourScheme}
       << " coloursOn=" << s.coloursOn << " terminalMode=" << static_cast<int>(s.terminalMode)
-      << " stripPunctuation=" << s.stripPunctuation << " testMode=" << s.testMode;
+      << " stripPunctuation=" << s.stripPunctuation << " testMode=" << s.testMode << " utf8=" << s.utf8
+      << " budgetUnit=" << static_cast<int>(s.budgetUnit) << " budget=" << s.budget;
   return out.str();
 }
 
