@@ -184,13 +184,6 @@ std::unique_ptr<TextReader> openNamedFile(FileTree& files, std::string_view name
   return reader;
 }
 
-int fileOpenError(FileTree& files, std::string_view name, int* searchError) {
-  int error = 0;
-  std::unique_ptr<TextReader> reader = openNamedFile(files, name, error, searchError);
-  if (reader != nullptr) reader->close();
-  return error;
-}
-
 std::unique_ptr<TextReader> openResolvedFile(FileTree& files, std::string_view name, const std::string& path,
                                              int& error) {
   error = ENOENT;
