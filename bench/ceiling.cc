@@ -33,7 +33,6 @@
 #include "babble/random_source.h"
 #include "driver/command_line.h"
 #include "driver/program.h"
-#include "driver/options.h"
 #include "linux/linux_platform.h"
 #include "support/scripted_platform.h"
 #include "terminal/colour.h"
@@ -144,16 +143,10 @@ void copyAndWrite(const std::string& bytes, std::size_t size, char* block) {
   if (used > 0 && write(STDOUT_FILENO, block, used) != static_cast<ssize_t>(used)) fail("write failed");
 }
 
-/// A run as runProgram starts it, up to where its babble begins: the
-/// banner, the defaults, the options (which load the sources), the seed
-/// mixed and stirred.
-void startRun(ProgramState& state, Platform& platform, const CommandLine& line) {
-  state.memoryBaseline = state.store.heap().freeBytes();
-  state.messages.note(kBanner);
-  initialiseDefaults(state);
-  for (const std::string& argument : line.options) processOption(state, argument);
-  mixSeedAfterOptions(state.random, platform);
-  for (std::int16_t i = 0; i < state.settings.preStirCount; ++i) stirSeed(state.random, platform);
+/// A run as runProgram starts it, up to where its babble begins.
+void startLikeTheProgram(ProgramState& state, const CommandLine& line) {
+  state.longSettings = line.settings;
+  startRun(state, line.options);
 }
 
 int run(int argc, char** argv) {
@@ -164,7 +157,7 @@ int run(int argc, char** argv) {
   CountingPlatform platform(*line.seed);
   auto state = std::make_unique<ProgramState>(platform);
   RealRun real;
-  startRun(*state, platform, line);
+  startLikeTheProgram(*state, line);
   if (state->settings.testMode) fail("a listing has no babble");
   real.atBabble = state->random;
   real.readingsAtBabble = platform.readings;
@@ -181,10 +174,12 @@ int run(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   CountingPlatform again(*line.seed);
   auto timed = std::make_unique<ProgramState>(again);
-  startRun(*timed, again, line);
+  startLikeTheProgram(*timed, line);
   if (!sameState(timed->random, real.atBabble) || again.readings != real.readingsAtBabble)
     fail("the second start did not reach the state of the first");
-  if (!draw(timed->store, timed->settings, real, *line.seed, size, sum))
+  // The draws take the word counts the real run cached; the second start's
+  // store has counted none yet.
+  if (!draw(state->store, timed->settings, real, *line.seed, size, sum))
     fail("the draws did not end on the seed of the run");
   copyAndWrite(real.bytes, size, block.get());
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

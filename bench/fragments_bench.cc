@@ -6,6 +6,7 @@
 #include "babble/fragments.h"
 #include "babble/word_ends.h"
 #include "bench_store.h"
+#include "support/fragment_pickers.h"
 #include "support/scripted_platform.h"
 #include "util/strings.h"
 
@@ -13,6 +14,8 @@ namespace jabberix {
 namespace {
 
 using bench::fullStore;
+using test_support::pickInnerFragment;
+using test_support::pickOpeningFragment;
 
 void BM_OpeningFragment(benchmark::State& state) {
   auto store = fullStore();

@@ -1,9 +1,7 @@
 // The random source's stirring step, and the readings of the clock and of
 // the kernel's random bytes that every step makes.
 #include <benchmark/benchmark.h>
-#include <sys/random.h>
 
-#include <ctime>
 #include <optional>
 
 #include "babble/random_source.h"
@@ -61,7 +59,7 @@ void BM_StirSeedLinuxPlatformAmidBranches(benchmark::State& state) {
 }
 BENCHMARK(BM_StirSeedLinuxPlatformAmidBranches);
 
-// The branches between the steps alone, to take from the two above.
+// The branches between the steps alone, to take from the steps amid them.
 void BM_BranchesBetweenSteps(benchmark::State& state) {
   std::uint32_t x = 2463534242u;
   for (auto _ : state) benchmark::DoNotOptimize(branchesBetween(x));
@@ -109,21 +107,7 @@ void BM_RandomPool(benchmark::State& state) {
 }
 BENCHMARK(BM_RandomPool);
 
-/// A Linux platform without a seed behind the calls of another platform:
-/// every reading one virtual call further away.
-class ThroughCalls : public ScriptedPlatform {
- public:
-  TimeOfDay timeOfDay() override { return real_.timeOfDay(); }
-  std::uint32_t hundredthsSinceMidnight() override { return real_.hundredthsSinceMidnight(); }
-  std::uint32_t timerTicks() override { return real_.timerTicks(); }
-  std::optional<std::uint8_t> unpredictableByte() override { return real_.unpredictableByte(); }
-
- private:
-  LinuxPlatform real_{std::nullopt};
-};
-
-// The stirring step of a run without --seed: the Linux platform's, and the
-// same through the calls of another platform.
+// The stirring step of a run without --seed.
 void BM_LinuxStirSeed(benchmark::State& state) {
   LinuxPlatform platform(std::nullopt);
   stirSteps<false>(state, [&](RandomSource& random) { stirSeed(random, platform); });
@@ -140,12 +124,6 @@ void BM_LinuxStirSeedAmidBranches(benchmark::State& state) {
   stirSteps<true>(state, [&](RandomSource& random) { stirSeed(random, platform); });
 }
 BENCHMARK(BM_LinuxStirSeedAmidBranches);
-
-void BM_LinuxStirSeedThroughCalls(benchmark::State& state) {
-  ThroughCalls platform;
-  stirSteps<false>(state, [&](RandomSource& random) { stirSeed(random, platform); });
-}
-BENCHMARK(BM_LinuxStirSeedThroughCalls);
 
 }  // namespace
 }  // namespace jabberix

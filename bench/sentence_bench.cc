@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <string>
 
 #include "babble/sentence.h"
 #include "bench_store.h"
@@ -14,8 +13,7 @@ namespace {
 
 using bench::fullStore;
 
-template <void (*Compose)(PhraseStore&, RandomSource&, FlowWriter&, Console&, std::uint16_t)>
-void composeSentences(benchmark::State& state) {
+void BM_ComposeSentence(benchmark::State& state) {
   auto store = fullStore();
   TerminalSettings settings;
   settings.lineBudget = 1 << 30;
@@ -28,7 +26,7 @@ void composeSentences(benchmark::State& state) {
     Console console(*platform, settings);
     FlowWriter flow;
     state.ResumeTiming();
-    for (int i = 0; i < 1024; ++i) Compose(*store, random, flow, console, 5);
+    for (int i = 0; i < 1024; ++i) composeSentence(*store, random, flow, console, 5);
     state.PauseTiming();
     bytes += platform->written().size();
     platform.reset();
@@ -37,13 +35,7 @@ void composeSentences(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 
-void composeOne(PhraseStore& store, RandomSource& random, FlowWriter& flow, Console& console, std::uint16_t odds) {
-  composeSentence(store, random, flow, console, odds);
-}
-
-void BM_ComposeSentence(benchmark::State& state) { composeSentences<composeOne>(state); }
 BENCHMARK(BM_ComposeSentence);
-
 
 }  // namespace
 }  // namespace jabberix

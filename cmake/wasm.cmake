@@ -76,7 +76,7 @@ add_custom_target(jabberix_web ALL DEPENDS "${npm}/package.json" "${site}/index.
 # The web tests run the node command, the package and the page against the
 # native program of the default preset, which must be built first. The
 # page's tests drive Chromium through playwright-core, installed from npm
-# into JABBERIX_WEB_DRIVER (.ci/run does it); without it they are skipped.
+# into JABBERIX_WEB_DRIVER (tools/setup test does it); without it they are skipped.
 set(JABBERIX_NATIVE "${PROJECT_SOURCE_DIR}/build/default/jabberix" CACHE FILEPATH
     "The native program that the web tests compare the node command with")
 set(JABBERIX_WEB_DRIVER "${PROJECT_SOURCE_DIR}/build/web-driver" CACHE PATH

@@ -41,10 +41,13 @@
 
 #include "fuzz_support.h"
 #include "platform/file_names.h"
+#include "support/file_open_error.h"
 #include "support/memory_file_tree.h"
 
 namespace jabberix::fuzz {
 namespace {
+
+using test_support::fileOpenError;
 
 constexpr char kNameBytes[16] = {'a', 'A', 'b', 'B', 'c', '.', '.', '*', '?', '\\', '~', '1', '\xe9', '\xc9', '_', 'Z'};
 constexpr char kPatternBytes[16] = {'*', '*', '?', 'a', 'A', 'b', 'B', 'c', '.', '\xe9', '\xc9', '~', '1', '_', 'z', '?'};

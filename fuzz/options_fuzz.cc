@@ -236,15 +236,28 @@ void layOutFiles(ScriptedPlatform& platform, const std::string& script) {
   files.file("S", script);
 }
 
-/// The lines of a text, each without its line feed.
-std::vector<std::string> linesWithout(std::string_view text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    lines.emplace_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return lines;
+/// Whether a line of standard error tells of a mistake of the user's: not
+/// the notes of a full store's passed-over text, of cut lines or of a cut
+/// argument, which leave the status 0. Each is known by how it ends, which
+/// no name or text of a run can imitate: a name in a message is quoted.
+bool tellsMistake(std::string_view line) {
+  if (line.ends_with("; the text from here on is passed over") ||
+      line.ends_with("; folding the text (fold -s -w 250) keeps all of it"))
+    return false;
+  // "NAME": cut to its first K bytes, of N
+  constexpr std::string_view kCut = "\": cut to its first ";
+  const std::size_t at = line.rfind(kCut);
+  if (at == std::string_view::npos) return true;
+  std::string_view rest = line.substr(at + kCut.size());
+  const auto digits = [&rest] {
+    std::size_t n = 0;
+    while (n < rest.size() && rest[n] >= '0' && rest[n] <= '9') ++n;
+    rest.remove_prefix(n);
+    return n > 0;
+  };
+  if (!digits() || !rest.starts_with(" bytes, of ")) return true;
+  rest.remove_prefix(std::string_view(" bytes, of ").size());
+  return !(digits() && rest.empty());
 }
 
 /// Whether a line of standard error under --plain is the message of a
@@ -272,8 +285,8 @@ bool tellsProblem(std::string_view line, std::string_view message) {
 /// the random draws being the same. Every line of standard error begins
 /// with "jabberix: ": the normal run's lines, in their order, and among them
 /// the messages of a problem, in theirs, but for a "File not found: " that a
-/// more precise line says. A run that told of a mistake of the user's (any
-/// line on standard error but a full store's, or a script not found) ends
+/// more precise line says. A run that told of a mistake of the user's (a
+/// line on standard error that tellsMistake(), or a script not found) ends
 /// with status 1 instead of 0.
 void checkPlainRun(const std::vector<std::string>& arguments, const std::string& script, const std::string& input,
                    std::uint32_t seed, const std::string& out, const RunOutput& run, int status,
@@ -289,11 +302,11 @@ void checkPlainRun(const std::vector<std::string>& arguments, const std::string&
   std::vector<std::string> problems;
   for (const std::string& m : run.messages)
     if (!m.starts_with("Parsing: ") && !m.starts_with("Source File #")) problems.push_back(m);
-  const std::vector<std::string> told = linesWithout(errors);
+  const std::vector<std::string> told = test_support::splitLines(errors);
   bool mistake = std::any_of(problems.begin(), problems.end(),
                              [](const std::string& m) { return m.starts_with("File not found: "); });
   for (const std::string& line : told)
-    if (!line.ends_with("; the text from here on is passed over")) mistake = true;
+    if (tellsMistake(line)) mistake = true;
   const int expectedStatus = status == 0 && mistake ? 1 : status;
   if (plainStatus != expectedStatus)
     violation("--plain: the exit status is not the run's, or 1 after a mistake", std::to_string(plainStatus));
@@ -306,7 +319,7 @@ void checkPlainRun(const std::vector<std::string>& arguments, const std::string&
   }
   if (plain != plainLines(expected)) violation("--plain is not the babble in plain lines", shown(plain, 2000));
   std::size_t nextTold = 0, nextProblem = 0;
-  for (const std::string& line : linesWithout(platform.errors)) {
+  for (const std::string& line : test_support::splitLines(platform.errors)) {
     if (!line.starts_with("jabberix: "))
       violation("--plain: a line on standard error without \"jabberix: \"", shown(line));
     if (nextTold < told.size() && line == told[nextTold]) {

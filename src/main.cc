@@ -1,6 +1,5 @@
 // jabberix: writes random prose that reads almost like its source text.
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>

@@ -2,22 +2,21 @@
 // whole runs in process, each ending exactly where its budget says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "driver/program.h"
 #include "support/scripted_platform.h"
+#include "support/text_checks.h"
 
 namespace jabberix {
 namespace {
 
-const std::string kSample = "/F" JABBERIX_SOURCE_DIR "/examples/sample.txt";
+using test_support::countOf;
 
-std::size_t countOf(std::string_view text, std::string_view needle) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) ++n;
-  return n;
-}
+const std::string kSample = "/F" JABBERIX_SOURCE_DIR "/examples/sample.txt";
 
 LongSettings budget(BudgetUnit unit, std::int32_t n) {
   LongSettings settings;
@@ -105,25 +104,32 @@ TEST(Budgets, OneSentenceMoreIsTheSameRunAndOneSentenceMore) {
 }
 
 TEST(Budgets, TheWordBudgetEndsInTheSentenceOfTheNthWord) {
-  // The words of a run are its fragments' runs of non-spaces: under /R the
-  // endings' punctuation stands alone only as "..." after a space, so the
-  // words of the output less those runs are the fragments' words.
+  // Under /R a fragment holds no punctuation, so the words of a run are its
+  // runs of bytes other than spaces and line ends that hold more than the
+  // endings' and joiners' punctuation.
+  const auto wordsOf = [](const std::string& out) {
+    std::size_t words = 0;
+    for (std::size_t at = 0; at < out.size();) {
+      const std::size_t end = std::min(out.find_first_of(" \n", at), out.size());
+      const std::string_view token(out.data() + at, end - at);
+      words += token.find_first_not_of(".!?,:;") != std::string_view::npos;
+      at = end + 1;
+    }
+    return words;
+  };
   for (std::uint32_t seed = 0; seed < 30; ++seed) {
-    std::string previous;
+    // The runs of one, two, ... sentences, until one has 60 words.
+    std::vector<std::string> bySentences;
+    while (bySentences.empty() || wordsOf(bySentences.back()) < 60)
+      bySentences.push_back(plainRun(seed, {"/R", kSample, "/MX60"},
+                                     budget(BudgetUnit::Sentences, static_cast<std::int32_t>(bySentences.size() + 1))));
     for (std::int32_t n = 1; n <= 60; n += 7) {
       SCOPED_TRACE(std::to_string(seed) + " " + std::to_string(n));
-      const std::string out = plainRun(seed, {"/R", kSample, "/MX60"}, budget(BudgetUnit::Words, n));
-      std::size_t words = 0;
-      char before = ' ';
-      for (char c : out) {
-        words += (before == ' ' || before == '\n') && c != ' ' && c != '\n';
-        before = c;
-      }
-      EXPECT_GE(words, static_cast<std::size_t>(n));
-      // Fewer words would not have reached n: the run with the budget of
-      // the words before the last sentence is shorter.
-      EXPECT_TRUE(previous.empty() || out.size() >= previous.size());
-      previous = out;
+      // The budget of n words is the run of the first sentence count that
+      // reaches n words.
+      std::size_t k = 0;
+      while (wordsOf(bySentences[k]) < static_cast<std::size_t>(n)) ++k;
+      EXPECT_EQ(plainRun(seed, {"/R", kSample, "/MX60"}, budget(BudgetUnit::Words, n)), bySentences[k]);
     }
   }
 }

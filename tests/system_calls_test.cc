@@ -31,6 +31,7 @@
 #include "linux/linux_keyboard.h"
 #include "linux/linux_platform.h"
 #include "linux/linux_random_pool.h"
+#include "support/read_to_end.h"
 #include "support/task_state.h"
 
 // The kernel's random source as this test binary sees it: the real one,
@@ -357,14 +358,7 @@ std::string writeInterruptedTwice(Writer writer, Pipe kind, int* status) {
     }
   }
   EXPECT_TRUE(blocked) << "the child never blocked in its write";
-  std::string got;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = read(data[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got.append(buffer, static_cast<std::size_t>(n));
-  }
+  const std::string got = test_support::readToEnd(data[0]);
   close(data[0]);
   close(notes[0]);
   while (waitpid(pid, status, 0) < 0 && errno == EINTR) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
+#include "support/read_to_end.h"
 #include "platform/output.h"
 #include "linux/signals.h"
 
@@ -111,13 +112,7 @@ TEST(TerminalOutput, ASignalThatEndsTheProgramWritesTheLineUnderWayFirst) {
     _exit(0);
   }
   close(pipeFds[1]);
-  std::string got;
-  char buffer[256];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    got.append(buffer, static_cast<std::size_t>(n));
-  }
+  const std::string got = test_support::readToEnd(pipeFds[0]);
   close(pipeFds[0]);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);

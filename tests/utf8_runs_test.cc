@@ -214,6 +214,19 @@ TEST(Utf8Runs, NoCutFallsInsideACharacter) {
   runProgram(p, {"/SCs"}, NotionalHeap::kDefaultSize, true, settings);
   EXPECT_TRUE(wellFormedUtf8(p.errors)) << p.errors;
   EXPECT_NE(p.errors.find(euros30.substr(0, 78) + "\""), std::string::npos) << p.errors;
+  // With "/Fx" the 80th byte falls inside the 26th euro sign, which goes
+  // whole: the reader must see past the 80 bytes to tell a character cut
+  // by the bound from a byte that starts none.
+  ScriptedPlatform q;
+  q.memoryFiles().file("s", "/Fx" + euros30 + "\n");
+  runProgram(q, {"/SCs"}, NotionalHeap::kDefaultSize, true, settings);
+  EXPECT_TRUE(wellFormedUtf8(q.errors)) << q.errors;
+  EXPECT_NE(q.errors.find(euros30.substr(0, 75) + "\""), std::string::npos) << q.errors;
+
+  // A line of 256 bytes is cut to 255 and told so, though the reader took
+  // it whole to see where a character ends.
+  const Outcome cut = run(0, {"/Fa.txt", "/TEST"}, std::string(256, 'a') + "\n", true, true);
+  EXPECT_NE(cut.err.find("1 line longer than 255 bytes was cut to its first 255"), std::string::npos) << cut.err;
 }
 
 TEST(Utf8Runs, OnAsciiSourcesUtf8ChangesNoByte) {

@@ -69,14 +69,4 @@ inline std::string_view innerFragment(const PhraseStore& store, FragmentDraws d)
   return trim(phrase.substr(start, stop - start));
 }
 
-/// An opening fragment drawn and cut.
-inline std::string_view pickOpeningFragment(PhraseStore& store, RandomSource& random) {
-  return openingFragment(store, drawOpening(store, random));
-}
-
-/// An inner fragment drawn and cut.
-inline std::string_view pickInnerFragment(PhraseStore& store, RandomSource& random) {
-  return innerFragment(store, drawInner(store, random));
-}
-
 }  // namespace jabberix

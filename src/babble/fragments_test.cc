@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "babble/word_ends.h"
+#include "support/fragment_pickers.h"
 
 namespace jabberix {
 namespace {
+
+using test_support::pickInnerFragment;
+using test_support::pickOpeningFragment;
 
 constexpr std::string_view kDaro = "Daro, blab, this is simply the sample phrase for Jabberix";
 constexpr std::string_view kBumbling = "Jabberix is the bumbling, babbling sibling to Brisk-Blurbs";

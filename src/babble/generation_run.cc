@@ -39,8 +39,6 @@ void writeStatusBlock(const PhraseStore& store, Console& console, const BabbleSe
   out.lineEnd();
 }
 
-std::uint8_t tickLow(Platform& platform) { return static_cast<std::uint8_t>(platform.timerTicks()); }
-
 /// Sentences until the budget of words, sentences or paragraphs is spent,
 /// or a quit key ends the babble. A sentence that would open the paragraph
 /// after the last is drawn but not written.

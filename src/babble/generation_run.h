@@ -1,5 +1,6 @@
-// The babble run: the status block, then sentences until the line budget is
-// spent, then a last line end and the colour reset.
+// The babble run: the status block, then sentences until the budget (of
+// lines, words, sentences or paragraphs) is spent, then a last line end and
+// the colour reset.
 #pragma once
 
 #include <cstdint>

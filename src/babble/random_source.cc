@@ -11,9 +11,6 @@ std::uint32_t sq(std::uint32_t x) { return x * x; }
 /// Hundredths of a second since midnight, modulo 65536.
 std::uint32_t timeOfDayValue(Platform& platform) { return platform.hundredthsSinceMidnight() % 65536u; }
 
-/// The low 8 bits of the timer tick counter.
-std::uint8_t tickLow(Platform& platform) { return static_cast<std::uint8_t>(platform.timerTicks()); }
-
 }  // namespace
 
 std::uint16_t rotateRight16(std::uint16_t value, std::uint8_t count) {

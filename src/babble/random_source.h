@@ -33,6 +33,9 @@ inline std::uint16_t randomBelow(RandomSource& r, std::uint16_t n) {
 /// The 16-bit value rotated right by count + 1 positions.
 std::uint16_t rotateRight16(std::uint16_t value, std::uint8_t count);
 
+/// The low 8 bits of the timer tick counter.
+inline std::uint8_t tickLow(Platform& platform) { return static_cast<std::uint8_t>(platform.timerTicks()); }
+
 /// seed := (seconds * 256 + hundredths) * 65536 + hours * 256 + minutes.
 void reseedFromClock(RandomSource& r, Platform& platform);
 

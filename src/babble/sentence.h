@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "babble/fragments.h"
 #include "babble/pieces.h"
 #include "babble/random_source.h"
 #include "store/phrase_store.h"

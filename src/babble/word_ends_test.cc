@@ -9,12 +9,16 @@
 #include <string>
 
 #include "babble/fragments.h"
+#include "support/fragment_pickers.h"
 #include "support/scripted_platform.h"
 #include "support/store_text.h"
 #include "util/strings.h"
 
 namespace jabberix {
 namespace {
+
+using test_support::pickInnerFragment;
+using test_support::pickOpeningFragment;
 
 bool separator(char c) { return c == ' ' || c == ',' || c == ':' || c == ';' || c == '\b'; }
 bool wordEnd(std::string_view p, std::size_t i) { return i > 0 && separator(p[i]) && !separator(p[i - 1]); }

@@ -12,10 +12,12 @@
 #include "driver/program.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
+#include "support/text_checks.h"
 
 namespace jabberix {
 namespace {
 
+using test_support::countOf;
 using test_support::InDirectory;
 using test_support::TempDir;
 
@@ -26,7 +28,8 @@ std::string describe(const Settings& s) {
       << " indentWidth=" << s.indentWidth << " paragraphChance=" << s.paragraphChance
       << " preStirCount=" << s.preStirCount << " colourScheme=" << int{s.colourScheme}
       << " coloursOn=" << s.coloursOn << " terminalMode=" << static_cast<int>(s.terminalMode)
-      << " stripPunctuation=" << s.stripPunctuation << " testMode=" << s.testMode;
+      << " stripPunctuation=" << s.stripPunctuation << " testMode=" << s.testMode << " utf8=" << s.utf8
+      << " budgetUnit=" << static_cast<int>(s.budgetUnit) << " budget=" << s.budget;
   return out.str();
 }
 
@@ -48,12 +51,6 @@ struct Options {
   ScriptedPlatform platform;
   ProgramState state;
 };
-
-std::size_t countOf(std::string_view text, std::string_view needle) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) ++n;
-  return n;
-}
 
 std::string lowerCased(std::string text) {
   for (char& c : text)

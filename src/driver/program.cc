@@ -36,6 +36,17 @@ void hintAtPath(ProgramState& state, std::string_view argument) {
 }
 
 void runSequence(ProgramState& state, const std::vector<std::string>& arguments) {
+  startRun(state, arguments);
+  if (state.settings.testMode) {
+    listPhrases(state);
+  } else {
+    runBabble(state.store, state.random, state.flow, state.console, state.settings, state.memoryBaseline);
+  }
+}
+
+}  // namespace
+
+void startRun(ProgramState& state, const std::vector<std::string>& arguments) {
   state.memoryBaseline = state.store.heap().freeBytes();
   state.messages.note(kBanner);
   initialiseDefaults(state);
@@ -46,14 +57,7 @@ void runSequence(ProgramState& state, const std::vector<std::string>& arguments)
   }
   mixSeedAfterOptions(state.random, state.platform);
   for (std::int16_t i = 0; i < state.settings.preStirCount; ++i) stirSeed(state.random, state.platform);
-  if (state.settings.testMode) {
-    listPhrases(state);
-  } else {
-    runBabble(state.store, state.random, state.flow, state.console, state.settings, state.memoryBaseline);
-  }
 }
-
-}  // namespace
 
 void initialiseDefaults(ProgramState& state) {
   state.settings = defaultSettings(state.longSettings);

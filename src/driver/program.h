@@ -27,6 +27,11 @@ inline constexpr std::string_view kOutOfMemoryReport = "jabberix: out of memory\
 /// clock, and the two built-in phrases in the store.
 void initialiseDefaults(ProgramState& state);
 
+/// A run up to its listing or babble: the banner, the defaults, every
+/// argument as an option (which loads the sources), the seed mixed and
+/// stirred.
+void startRun(ProgramState& state, const std::vector<std::string>& arguments);
+
 /// Lines of the test listing between two pauses.
 inline constexpr std::uint16_t kListingLinesPerPause = 20;
 

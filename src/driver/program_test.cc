@@ -16,6 +16,8 @@
 namespace jabberix {
 namespace {
 
+using test_support::countOf;
+
 const std::string kBannerLine = std::string(kBanner) + "\r\n";
 const std::string kEsc = "\x1b";
 const std::string kPause = [] {
@@ -23,12 +25,6 @@ const std::string kPause = [] {
   for (int i = 0; i < 31; ++i) s += "\b \b";
   return s;
 }();
-
-std::size_t countOf(std::string_view text, std::string_view needle) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) ++n;
-  return n;
-}
 
 std::string joinLines(const std::vector<std::string>& lines) {
   std::string s;

@@ -78,20 +78,15 @@ void LinuxPlatform::StdoutSink::write(const char* data, std::size_t size) {
   if (error != 0) throw IoFailure{"write standard output", error, true};
 }
 
-std::uint32_t LinuxPlatform::hundredthsSinceMidnight() {
-  if (virtualClock_) return virtualClock_->hundredths();
-  return systemClock_->hundredths();
+std::uint32_t LinuxPlatform::clockReading() {
+  return virtualClock_ ? virtualClock_->hundredths() : systemClock_->hundredths();
 }
 
-TimeOfDay LinuxPlatform::timeOfDay() {
-  if (virtualClock_) return virtualClock_->timeOfDay();
-  return timeOfDayFromHundredths(systemClock_->hundredths());
-}
+std::uint32_t LinuxPlatform::hundredthsSinceMidnight() { return clockReading(); }
 
-std::uint32_t LinuxPlatform::timerTicks() {
-  if (virtualClock_) return virtualClock_->ticks();
-  return ticksFromHundredths(systemClock_->hundredths());
-}
+TimeOfDay LinuxPlatform::timeOfDay() { return timeOfDayFromHundredths(clockReading()); }
+
+std::uint32_t LinuxPlatform::timerTicks() { return ticksFromHundredths(clockReading()); }
 
 std::optional<std::uint8_t> LinuxPlatform::unpredictableByte() {
   if (!randomPool_) return std::nullopt;
@@ -104,7 +99,7 @@ void LinuxPlatform::writeError(std::string_view line) {
 }
 
 void LinuxPlatform::setSignalFarewell(std::string_view bytes) {
-  if (isatty(STDOUT_FILENO) == 1) jabberix::setSignalFarewell(STDOUT_FILENO, bytes);
+  if (output_.terminal()) jabberix::setSignalFarewell(STDOUT_FILENO, bytes);
 }
 
 void LinuxPlatform::setSignalResume(std::string_view bytes) {

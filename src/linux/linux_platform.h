@@ -43,6 +43,10 @@ class LinuxPlatform : public Platform {
   FileTree& fileTree() override { return files_; }
 
  private:
+  /// Hundredths since midnight from the virtual clock or the system's: the
+  /// one reading every clock call above makes.
+  std::uint32_t clockReading();
+
   class StdoutSink : public OutputSink {
    public:
     void write(const char* data, std::size_t size) override;

@@ -42,11 +42,13 @@ TEST(LinuxClock, ReadingsLieBetweenPlainReadings) {
 }
 
 TEST(LinuxClock, TicksFollowTheReadings) {
+  // 1573040 ticks a day of 8640000 hundredths.
+  const auto ticksAt = [](std::uint32_t h) { return static_cast<std::uint32_t>(std::uint64_t{h} * 1573040 / 8640000); };
   LinuxPlatform platform(std::nullopt);
   for (int i = 0; i < 1000; ++i) {
-    const std::uint32_t before = ticksFromHundredths(platform.hundredthsSinceMidnight());
+    const std::uint32_t before = ticksAt(platform.hundredthsSinceMidnight());
     const std::uint32_t ticks = platform.timerTicks();
-    const std::uint32_t after = ticksFromHundredths(platform.hundredthsSinceMidnight());
+    const std::uint32_t after = ticksAt(platform.hundredthsSinceMidnight());
     if (after < before) continue;  // midnight passed
     ASSERT_GE(ticks, before);
     ASSERT_LE(ticks, after);

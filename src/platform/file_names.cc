@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "util/strings.h"
 
 namespace jabberix {
 
@@ -11,20 +12,10 @@ namespace {
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-/// The name as the program shows it: its ASCII letters upper-cased.
-std::string upperCased(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return upper;
-}
-
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    if (upperCaseChar(a[i]) != upperCaseChar(b[i])) return false;
   return true;
 }
 
@@ -66,8 +57,8 @@ std::string firstEntryIgnoringCase(FileTree& files, const std::string& dir, std:
 /// other than itself match it without regard to case.
 bool hasLetter(std::string_view component) {
   return std::any_of(component.begin(), component.end(), [](char c) {
-    const char lower = lowerAscii(c);
-    return lower >= 'a' && lower <= 'z';
+    const char upper = upperCaseChar(c);
+    return upper >= 'A' && upper <= 'Z';
   });
 }
 
@@ -84,7 +75,7 @@ std::string join(const std::string& dir, std::string_view component) {
 /// entry equal to it without case; "" when there is none.
 std::string findEntry(FileTree& files, const std::string& dir, std::string_view component, int* error) {
   if (files.exists(join(dir, component))) return std::string(component);
-  std::string upper = upperCased(component);
+  std::string upper = upperCase(component);
   if (upper != component && files.exists(join(dir, upper))) return upper;
   return firstEntryIgnoringCase(files, dir, component, error);
 }
@@ -98,7 +89,7 @@ bool wildcardAt(std::string_view p, std::string_view n) {
     if (pi < p.size() && p[pi] == '*') {
       starP = pi++;
       starN = ni;
-    } else if (pi < p.size() && (p[pi] == '?' || lowerAscii(p[pi]) == lowerAscii(n[ni]))) {
+    } else if (pi < p.size() && (p[pi] == '?' || upperCaseChar(p[pi]) == upperCaseChar(n[ni]))) {
       ++pi;
       ++ni;
     } else if (starP != std::string_view::npos) {
@@ -184,20 +175,13 @@ std::unique_ptr<TextReader> openNamedFile(FileTree& files, std::string_view name
   if (name.find('\0') != std::string_view::npos) return nullptr;
   int unlisted = 0;
   std::unique_ptr<TextReader> reader =
-      openResolvedFile(files, upperCased(name), resolveName(files, name, &unlisted), error);
+      openResolvedFile(files, upperCase(name), resolveName(files, name, &unlisted), error);
   // A name not found (or not opened for the very reason a directory on its
   // way could not be listed): that directory is the reason to give. One that
   // is itself missing, or no directory, hides nothing.
   const bool unfound = isMissing(error) || error == unlisted;
   if (reader == nullptr && unfound && searchError != nullptr && !isMissing(unlisted)) *searchError = unlisted;
   return reader;
-}
-
-int fileOpenError(FileTree& files, std::string_view name, int* searchError) {
-  int error = 0;
-  std::unique_ptr<TextReader> reader = openNamedFile(files, name, error, searchError);
-  if (reader != nullptr) reader->close();
-  return error;
 }
 
 std::unique_ptr<TextReader> openResolvedFile(FileTree& files, std::string_view name, const std::string& path,

@@ -52,18 +52,14 @@ std::string resolveName(FileTree& files, std::string_view name, int* searchError
 std::unique_ptr<TextReader> openNamedFile(FileTree& files, std::string_view name, int& error,
                                           int* searchError = nullptr);
 
-/// 0 when openNamedFile() opens the name, else its error; nothing is left
-/// open.
-int fileOpenError(FileTree& files, std::string_view name, int* searchError = nullptr);
-
 /// openNamedFile() for a name whose path resolveName() already gave.
 std::unique_ptr<TextReader> openResolvedFile(FileTree& files, std::string_view name, const std::string& path,
                                              int& error);
 
-/// True for the fileOpenError() of a name that names nothing.
+/// True for the error of openNamedFile() when the name names nothing.
 bool isMissing(int error);
 
-/// The reason of a fileOpenError() in words.
+/// The reason of an openNamedFile() error in words.
 std::string fileProblemText(int error);
 
 /// An entry that a search could not look at for a reason of its own (a

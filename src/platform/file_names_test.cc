@@ -12,6 +12,7 @@
 
 #include "platform/failure.h"
 #include "linux/linux_file_tree.h"
+#include "support/file_open_error.h"
 #include "support/memory_file_tree.h"
 #include "support/scripted_platform.h"
 #include "support/temp_dir.h"
@@ -22,6 +23,7 @@ namespace {
 using test_support::InDirectory;
 using test_support::TempDir;
 using Names = std::vector<std::string>;
+using test_support::fileOpenError;
 
 /// A name shown with its unprintable bytes escaped.
 std::string shown(std::string_view name) {

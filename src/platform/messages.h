@@ -44,7 +44,6 @@ class Messages {
 
   /// --plain: notes are left out and problems go to standard error.
   void setPlain(bool on) { plain_ = on; }
-  bool plain() const { return plain_; }
 
   /// A note: the text and a line end on standard output; nothing when plain.
   void note(std::string_view line);

@@ -8,10 +8,8 @@ void Output::writePlain(std::string_view text) {
     heldSpaces_ += text.size();
     return;
   }
-  plainLines_ = false;
-  for (; heldSpaces_ > 0; --heldSpaces_) put(' ');
-  write(text.substr(0, last + 1));
-  plainLines_ = true;
+  for (; heldSpaces_ > 0; --heldSpaces_) append(" ");
+  append(text.substr(0, last + 1));
   heldSpaces_ = text.size() - (last + 1);
 }
 

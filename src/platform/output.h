@@ -45,13 +45,7 @@ class Output {
       writePlain(text);
       return;
     }
-    if (text.size() <= kCapacity - used_) {
-      if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
-      publish(used_ + text.size());
-      if (used_ >= kBlockSize) flushBlock();
-      return;
-    }
-    writeSlowly(text);
+    append(text);
   }
   /// Where the next byte goes, with kBlockSize bytes of room at least: a
   /// caller may copy there in fixed sizes, past the bytes it means, and
@@ -68,11 +62,9 @@ class Output {
   void lineEnd() {
     if (plainLines_) {
       heldSpaces_ = 0;
-      plainLines_ = false;
-      write("\n");
-      plainLines_ = true;
+      append("\n");
     } else {
-      write("\r\n");
+      append("\r\n");
     }
     if (terminal_) flush();
   }
@@ -118,6 +110,17 @@ class Output {
   /// bytes, the rest kept, so that every write is whole pages and fills a pipe
   /// exactly.
   void flushBlock();
+
+  /// The text collected as it stands, with no plain-line rule.
+  void append(std::string_view text) {
+    if (text.size() <= kCapacity - used_) {
+      if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
+      publish(used_ + text.size());
+      if (used_ >= kBlockSize) flushBlock();
+      return;
+    }
+    writeSlowly(text);
+  }
 
   /// A write too long for the room left in the buffer.
   void writeSlowly(std::string_view text);

@@ -1,8 +1,6 @@
 #include "platform/text_reader.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cstring>
 
 namespace jabberix {

@@ -229,7 +229,8 @@ TEST(PhraseStore, WhatACopyReadsPastAPhraseIsClearedWhateverTheMemoryHeld) {
   {
     StoreFixture f;
     for (unsigned i = 0; i < 700; ++i) {
-      storeText(f.store, std::string(i % 80 + 1, 'w'), f.messages);
+      // Only the phrase's bytes are copied in: the rest is the chunk's own.
+      f.store.putBuiltIn(std::string(i % 80 + 1, 'w'));
       const std::uint16_t last = f.store.count();
       const std::string_view past(f.store.blockBytes(last) + (i % 80 + 1), kPhraseLength - (i % 80 + 1) + kBlockReadAhead);
       ASSERT_EQ(past.find_first_not_of('\0'), std::string_view::npos) << i;

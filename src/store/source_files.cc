@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -43,13 +42,6 @@ class LineScan {
   const char* text_;
   std::size_t size_;
 };
-
-/// trim() for a line from the reader: most lines need none.
-std::string_view trimLine(std::string_view line) {
-  if (line.empty()) return line;
-  if (isTrimmed(line.back())) line = trimRight(line);
-  return trimLeft(line);
-}
 
 /// The running state of one file: phrases never span two files.
 ///
@@ -243,7 +235,7 @@ void loadNamedFile(SourceLoad& load, std::string_view name, const std::string& p
       stripped = utf8 ? stripToWordsUtf8(line) : stripToWords(line);
       line = stripped;
     }
-    if (!rewrap.addLine(trimLine(line))) {
+    if (!rewrap.addLine(trim(line))) {
       stopped = true;
       tellPassedOver(load, name, lineNumber);
       break;

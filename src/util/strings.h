@@ -1,6 +1,6 @@
 // Small operations on texts. Texts are bytes: the letters are the ASCII
-// letters only, and no operation looks at a locale. None of them fails and
-// none returns a text longer than its argument.
+// letters only, and no operation looks at a locale. None returns a text
+// longer than its argument; only the number readers can fail.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +37,8 @@ std::string_view leftPart(std::string_view text, std::int16_t n);
 
 // The number grammar of the options: leading spaces, an optional sign, then
 // decimal digits or '$' and hexadecimal digits. The readers below are its
-// three uses: a whole value, the number at the front of a value, and the
-// plain decimal of a long option.
+// two uses, a whole value and the number at the front of a value, and the
+// plain decimal of a long option, digits alone.
 
 struct ParsedInteger {
   std::int32_t value;        ///< 0 on failure

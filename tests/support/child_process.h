@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/text_checks.h"
+
 namespace jabberix::test_support {
 
 inline constexpr std::chrono::seconds kHangLimit{90};
@@ -62,12 +64,6 @@ inline void enterDirectoryWithInput(const std::string& dir, const char* inputNam
   }
   dup2(in, 0);
   close(in);
-}
-
-inline std::size_t countOf(std::string_view text, std::string_view needle) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) ++n;
-  return n;
 }
 
 /// The program (or another one, for a test that runs a shell) started with

@@ -35,6 +35,13 @@ inline bool wellFormedUtf8(std::string_view text) {
   return true;
 }
 
+/// How often needle occurs in text, overlapping occurrences counted.
+inline std::size_t countOf(std::string_view text, std::string_view needle) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
+}
+
 /// Lines split at LF; a CR before the LF stays part of its line.
 inline std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;

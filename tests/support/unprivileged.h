@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/read_to_end.h"
 #include "support/temp_dir.h"
 
 namespace jabberix::test_support {
@@ -34,9 +35,6 @@ class UnprivilegedUser {
       gid_ = entry->pw_gid;
     }
   }
-
-  /// The tests run as root: a child must change user.
-  bool needed() const { return root_; }
 
   /// Makes dir, which mkdtemp made for its owner alone, open for the user
   /// to pass through and read, as a home directory is; the files in it keep
@@ -83,7 +81,13 @@ class UnprivilegedUser {
     if (pid == 0) {
       close(pipeFds[0]);
       become();
-      const std::string result = work();
+      // Nothing may unwind out of the child into the test runner's code.
+      std::string result;
+      try {
+        result = work();
+      } catch (...) {
+        _exit(1);
+      }
       for (std::size_t done = 0; done < result.size();) {
         const ssize_t n = write(pipeFds[1], result.data() + done, result.size() - done);
         if (n <= 0) _exit(1);
@@ -92,13 +96,7 @@ class UnprivilegedUser {
       _exit(0);
     }
     close(pipeFds[1]);
-    std::string result;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) break;
-      result.append(buffer, static_cast<std::size_t>(n));
-    }
+    const std::string result = readToEnd(pipeFds[0]);
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
